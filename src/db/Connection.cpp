@@ -1,0 +1,284 @@
+#include "Connection.h"
+
+#include "ModuleError.h"
+
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace db {
+
+namespace {
+
+const char *const TransactionProperty = "extrato.inTransaction";
+const char *const SavepointProperty = "extrato.statementSavepoint";
+
+QHash<QString, Connection *> &registry()
+{
+    static QHash<QString, Connection *> connections;
+    return connections;
+}
+
+Connection::Opener &opener()
+{
+    static Connection::Opener instance;
+    return instance;
+}
+
+[[noreturn]] void fail(const QSqlError &error)
+{
+    throw ModuleError(error.text().trimmed());
+}
+
+} // namespace
+
+Connection::Connection(const QString &name, QObject *parent) : QObject(parent), m_name(name)
+{
+    registry().insert(name.toUpper(), this);
+}
+
+Connection::~Connection()
+{
+    close();
+    auto it = registry().find(m_name.toUpper());
+    if (it != registry().end() && it.value() == this)
+        registry().erase(it);
+}
+
+void Connection::setParameters(const QStringList &parameters)
+{
+    if (isOpen())
+        throw ModuleError(QStringLiteral("A lista de parâmetros só pode ser trocada com a conexão fechada."));
+    m_parameters = parameters;
+}
+
+QString Connection::parameter(const QString &key) const
+{
+    for (const QString &line : m_parameters) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0 && line.left(eq).compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return {};
+}
+
+void Connection::attach(const QSqlDatabase &host)
+{
+    if (!host.isOpen())
+        throw ModuleError(QStringLiteral("A conexão do sistema principal não está aberta."));
+    close();
+    m_database = host;
+    m_attached = true;
+}
+
+void Connection::detach()
+{
+    if (!m_attached)
+        return;
+    Q_EMIT beforeClose();
+    m_database = QSqlDatabase();
+    m_attached = false;
+}
+
+void Connection::setOpener(Opener newOpener)
+{
+    opener() = std::move(newOpener);
+}
+
+void Connection::open()
+{
+    if (isOpen())
+        return;
+    if (!opener())
+        throw ModuleError(QStringLiteral("Não há como abrir a conexão %1.").arg(m_name));
+    m_ownConnectionName = QStringLiteral("extrato-%1-%2").arg(m_name, QUuid::createUuid().toString(QUuid::Id128));
+    m_database = opener()(m_parameters, m_ownConnectionName);
+    m_ownOpen = true;
+    Q_EMIT afterConnect();
+}
+
+void Connection::close()
+{
+    if (m_attached) {
+        detach();
+        return;
+    }
+    if (!m_ownOpen)
+        return;
+    Q_EMIT beforeClose();
+    m_database.close();
+    m_database = QSqlDatabase();
+    m_ownOpen = false;
+    QSqlDatabase::removeDatabase(m_ownConnectionName);
+}
+
+bool Connection::isOpen() const
+{
+    return (m_attached || m_ownOpen) && m_database.isOpen();
+}
+
+void Connection::ensureOpen()
+{
+    if (!isOpen())
+        open();
+}
+
+QSqlDatabase &Connection::database()
+{
+    ensureOpen();
+    return m_database;
+}
+
+const Dialect &Connection::dialect()
+{
+    return Dialect::of(database());
+}
+
+bool Connection::inTransaction() const
+{
+    return isOpen() && m_database.driver()->property(TransactionProperty).toBool();
+}
+
+void Connection::setTransactionFlag(bool on)
+{
+    m_database.driver()->setProperty(TransactionProperty, on);
+    setStatementSavepointActive(false);
+}
+
+void Connection::execPlain(const QString &statement)
+{
+    QSqlQuery plain(database());
+    if (!plain.exec(statement))
+        fail(plain.lastError());
+}
+
+bool Connection::statementSavepointActive() const
+{
+    return m_database.driver()->property(SavepointProperty).toBool();
+}
+
+void Connection::setStatementSavepointActive(bool on)
+{
+    m_database.driver()->setProperty(SavepointProperty, on);
+}
+
+void Connection::setSavepoint(const QString &name)
+{
+    // releasing the statement savepoint first keeps it from taking this one along later
+    execPlain(statementSavepointActive() ? QStringLiteral("RELEASE SAVEPOINT extrato_stmt; SAVEPOINT %1").arg(name)
+                                         : QStringLiteral("SAVEPOINT %1").arg(name));
+    setStatementSavepointActive(false);
+}
+
+void Connection::rollbackToSavepoint(const QString &name)
+{
+    execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT %1").arg(name));
+    setStatementSavepointActive(false);
+}
+
+void Connection::releaseSavepoint(const QString &name)
+{
+    execPlain(QStringLiteral("RELEASE SAVEPOINT %1").arg(name));
+    setStatementSavepointActive(false);
+}
+
+bool Connection::beginStatement()
+{
+    if (!dialect().failedStatementAbortsTransaction() || !inTransaction())
+        return false;
+    execPlain(statementSavepointActive() ? QStringLiteral("RELEASE SAVEPOINT extrato_stmt; SAVEPOINT extrato_stmt")
+                                         : QStringLiteral("SAVEPOINT extrato_stmt"));
+    setStatementSavepointActive(true);
+    return true;
+}
+
+void Connection::undoStatement()
+{
+    QSqlQuery plain(database());
+    if (plain.exec(QStringLiteral("ROLLBACK TO SAVEPOINT extrato_stmt")))
+        return;
+    setStatementSavepointActive(false);
+}
+
+void Connection::startTransaction()
+{
+    ensureOpen();
+    if (inTransaction())
+        throw ModuleError(QStringLiteral("Já existe uma transação aberta na conexão %1.").arg(m_name));
+    if (!m_database.transaction())
+        fail(m_database.lastError());
+    setTransactionFlag(true);
+}
+
+void Connection::commit()
+{
+    ensureOpen();
+    if (!inTransaction())
+        throw ModuleError(QStringLiteral("Não há transação aberta na conexão %1.").arg(m_name));
+    if (!m_database.commit())
+        fail(m_database.lastError());
+    setTransactionFlag(false);
+}
+
+void Connection::rollback()
+{
+    ensureOpen();
+    if (!inTransaction())
+        throw ModuleError(QStringLiteral("Não há transação aberta na conexão %1.").arg(m_name));
+    setTransactionFlag(false);
+    if (!m_database.rollback())
+        fail(m_database.lastError());
+}
+
+void Connection::commitPendingWork()
+{
+    ensureOpen();
+    if (!inTransaction())
+        return; // every statement outside a transaction is committed on its own already
+    if (!m_database.commit())
+        fail(m_database.lastError());
+    setStatementSavepointActive(false);
+    if (!m_database.transaction()) {
+        setTransactionFlag(false);
+        fail(m_database.lastError());
+    }
+}
+
+Connection *Connection::find(const QString &name)
+{
+    return registry().value(name.toUpper(), nullptr);
+}
+
+Connection &Connection::byName(const QString &name)
+{
+    if (Connection *connection = find(name))
+        return *connection;
+    throw ModuleError(QStringLiteral("Conexão %1 não encontrada.").arg(name));
+}
+
+TransactionGuard::TransactionGuard(Connection &connection) : m_connection(connection)
+{
+    if (!m_connection.inTransaction())
+        m_connection.startTransaction();
+}
+
+TransactionGuard::~TransactionGuard()
+{
+    if (!m_done && m_connection.inTransaction()) {
+        try {
+            m_connection.rollback();
+        } catch (const ModuleError &) {
+            // the failure that unwinds us is the one to report
+        }
+    }
+}
+
+void TransactionGuard::commit()
+{
+    m_connection.commit();
+    m_done = true;
+}
+
+} // namespace db

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Dialect.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <functional>
+
+namespace db {
+
+// A named database connection ("Data_Base"). It is either attached to a connection the host
+// already opened (sharing that session and its transaction; detaching only forgets it) or
+// opened by itself from its key=value parameter list, after which the after-connect steps run.
+class Connection : public QObject
+{
+    Q_OBJECT
+public:
+    // Opens a session from a parameter list; installed by whoever knows how to reach the ERP.
+    using Opener = std::function<QSqlDatabase(const QStringList &parameters, const QString &qtConnectionName)>;
+
+    explicit Connection(const QString &name, QObject *parent = nullptr);
+    ~Connection() override;
+
+    const QString &name() const { return m_name; }
+
+    const QStringList &parameters() const { return m_parameters; }
+    // The list can only be replaced while the connection is closed.
+    void setParameters(const QStringList &parameters);
+    QString parameter(const QString &key) const;
+
+    void attach(const QSqlDatabase &host);
+    void detach();
+    bool isAttached() const { return m_attached; }
+
+    static void setOpener(Opener opener);
+    void open();
+    void close();
+    bool isOpen() const;
+
+    // Explicit transactions; the "in transaction" flag belongs to the session, so it is shared
+    // with the host when attached.
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+    // A block's "commit" step: commits all pending work; an open transaction goes on afresh.
+    void commitPendingWork();
+
+    // Savepoints, named by the caller. On PostgreSQL each statement inside a transaction also
+    // runs after a savepoint of its own, so a failing statement undoes only itself
+    // (PostgreSQL would otherwise abort the whole transaction).
+    void setSavepoint(const QString &name);
+    void rollbackToSavepoint(const QString &name);
+    void releaseSavepoint(const QString &name);
+    bool beginStatement();
+    void undoStatement();
+
+    QSqlDatabase &database();
+    const Dialect &dialect();
+
+    // Every connection registered by name; lookups ignore case.
+    static Connection *find(const QString &name);
+    static Connection &byName(const QString &name);
+
+Q_SIGNALS:
+    void afterConnect();   // only when opened by the module itself
+    void beforeClose();    // data sets on this connection close themselves
+
+private:
+    void ensureOpen();
+    void setTransactionFlag(bool on);
+    void execPlain(const QString &statement);
+    bool statementSavepointActive() const;
+    void setStatementSavepointActive(bool on);
+
+    QString m_name;
+    QStringList m_parameters;
+    QSqlDatabase m_database;
+    QString m_ownConnectionName;
+    bool m_attached = false;
+    bool m_ownOpen = false;
+};
+
+// Starts a transaction when none is open and rolls it back on scope exit unless committed.
+class TransactionGuard
+{
+public:
+    explicit TransactionGuard(Connection &connection);
+    ~TransactionGuard();
+    void commit();
+
+    TransactionGuard(const TransactionGuard &) = delete;
+    TransactionGuard &operator=(const TransactionGuard &) = delete;
+
+private:
+    Connection &m_connection;
+    bool m_done = false;
+};
+
+} // namespace db

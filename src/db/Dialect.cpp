@@ -1,0 +1,60 @@
+#include "Dialect.h"
+
+#include "ModuleError.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace db {
+
+const Dialect &Dialect::of(const QSqlDatabase &database)
+{
+    static const Dialect sqlite(Engine::Sqlite);
+    static const Dialect postgres(Engine::Postgres);
+    const QString driver = database.driverName();
+    if (driver == QLatin1String("QSQLITE"))
+        return sqlite;
+    if (driver == QLatin1String("QPSQL"))
+        return postgres;
+    throw ModuleError(QStringLiteral("Banco de dados não suportado: %1").arg(driver));
+}
+
+QVariant Dialect::toBindValue(const QVariant &value) const
+{
+    if (value.isNull())
+        return value;
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                            : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+QVariant Dialect::fromColumn(const QVariant &raw, const QByteArray &declaredType) const
+{
+    if (m_engine != Engine::Sqlite || raw.isNull() || raw.typeId() != QMetaType::QString || declaredType.isEmpty())
+        return raw;
+    const QByteArray type = declaredType.toUpper();
+    const QString text = raw.toString();
+    if (type.startsWith("TIMESTAMP") || type.startsWith("DATETIME")) {
+        QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(text, Qt::ISODate);
+        return dt.isValid() ? QVariant(dt) : raw;
+    }
+    if (type.startsWith("DATE")) {
+        const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+        return date.isValid() ? QVariant(date) : raw;
+    }
+    return raw;
+}
+
+} // namespace db

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QVariant>
+
+namespace db {
+
+// What differs between the engines. SQL texts stay portable: the ERP stand-in gives both engines
+// the same routine names (sysdate(), nextval(...), usuario_conectado(), ...), so the dialect only
+// handles how values travel and how a transaction behaves.
+class Dialect
+{
+public:
+    enum class Engine { Sqlite, Postgres };
+
+    static const Dialect &of(const QSqlDatabase &database);
+
+    Engine engine() const { return m_engine; }
+    bool isSqlite() const { return m_engine == Engine::Sqlite; }
+    bool isPostgres() const { return m_engine == Engine::Postgres; }
+
+    // Value as it must be bound: dates travel as ISO text without a 'T', so that they compare
+    // with what the engine stores ("yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss").
+    QVariant toBindValue(const QVariant &value) const;
+
+    // A column value as read: SQLite keeps dates as text, turned back into QDate/QDateTime here
+    // when the column's declared type says it holds a date.
+    QVariant fromColumn(const QVariant &raw, const QByteArray &declaredType) const;
+
+    // PostgreSQL aborts a whole transaction when one statement fails; SQLite does not.
+    bool failedStatementAbortsTransaction() const { return m_engine == Engine::Postgres; }
+
+private:
+    explicit Dialect(Engine engine) : m_engine(engine) {}
+    Engine m_engine;
+};
+
+} // namespace db

@@ -1,0 +1,235 @@
+#include "Query.h"
+
+#include "Connection.h"
+#include "ModuleError.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+[[noreturn]] void fail(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    throw ModuleError(text);
+}
+
+} // namespace
+
+Query::Query(Connection &connection) : m_connection(&connection) {}
+
+Query::Query(const QString &connectionName) : m_connection(&Connection::byName(connectionName)) {}
+
+Query::Query(Connection &connection, const QString &sql) : m_connection(&connection)
+{
+    setSql(sql);
+}
+
+Query::~Query() = default;
+
+void Query::setSql(const QStringList &lines)
+{
+    close();
+    m_lines = lines;
+    m_parsedValid = false;
+    m_prepared = false;
+    m_query.reset();
+}
+
+void Query::setSql(const QString &text)
+{
+    setSql(text.split(u'\n'));
+}
+
+void Query::addLine(const QString &line)
+{
+    QStringList lines = m_lines;
+    lines << line;
+    setSql(lines);
+}
+
+QStringList Query::parameterNames() const
+{
+    if (!m_parsedValid)
+        return parseNamedParameters(text()).names;
+    return m_parsed.names;
+}
+
+bool Query::hasParameter(const QString &name) const
+{
+    for (const QString &existing : parameterNames())
+        if (existing.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void Query::setParam(const QString &name, const QVariant &value)
+{
+    m_params.insert(name.toUpper(), value);
+}
+
+void Query::setBlobParam(const QString &name, const QByteArray &bytes)
+{
+    m_params.insert(name.toUpper(), QVariant(bytes));
+}
+
+QVariant Query::param(const QString &name) const
+{
+    return m_params.value(name.toUpper());
+}
+
+void Query::prepare()
+{
+    if (m_prepared)
+        return;
+    if (!m_parsedValid) {
+        m_parsed = parseNamedParameters(text());
+        m_parsedValid = true;
+    }
+    m_query = std::make_unique<QSqlQuery>(m_connection->database());
+    m_query->setForwardOnly(true);
+    if (!m_query->prepare(m_parsed.positional))
+        fail(m_query->lastError());
+    m_prepared = true;
+}
+
+void Query::bindAll()
+{
+    const Dialect &dialect = m_connection->dialect();
+    for (int i = 0; i < m_parsed.occurrences.size(); ++i) {
+        const QVariant value = m_params.value(m_parsed.occurrences.at(i));
+        const bool binary = value.typeId() == QMetaType::QByteArray;
+        m_query->bindValue(i, dialect.toBindValue(value), binary ? QSql::In | QSql::Binary : QSql::In);
+    }
+}
+
+void Query::run(bool returnsRows)
+{
+    close();
+    if (m_prepared && !m_connection->isOpen())
+        m_prepared = false;
+    prepare();
+    bindAll();
+    const bool savepoint = m_connection->beginStatement();
+    if (!m_query->exec()) {
+        const QSqlError error = m_query->lastError();
+        m_query->finish();
+        if (savepoint)
+            m_connection->undoStatement();
+        fail(error);
+    }
+    m_rowsAffected = m_query->numRowsAffected();
+    if (!returnsRows) {
+        m_query->finish();
+        return;
+    }
+    const QSqlRecord record = m_query->record();
+    m_fieldNames.clear();
+    m_fieldIndex.clear();
+    m_declaredTypes.clear();
+    sqlite3_stmt *statement = nullptr;
+    const QVariant handle = m_query->result()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
+        statement = *static_cast<sqlite3_stmt *const *>(handle.data());
+    for (int i = 0; i < record.count(); ++i) {
+        const QString name = record.fieldName(i);
+        m_fieldNames << name;
+        if (!m_fieldIndex.contains(name.toUpper()))
+            m_fieldIndex.insert(name.toUpper(), i);
+        const char *declared = statement ? sqlite3_column_decltype(statement, i) : nullptr;
+        m_declaredTypes << QByteArray(declared ? declared : "");
+    }
+    m_open = true;
+    m_rowIndex = -1;
+    m_eof = false;
+    next();
+}
+
+void Query::open()
+{
+    run(true);
+}
+
+void Query::exec()
+{
+    run(false);
+}
+
+void Query::close()
+{
+    if (m_query && m_query->isActive())
+        m_query->finish();
+    m_open = false;
+    m_eof = true;
+    m_rowIndex = 0;
+    m_current.clear();
+}
+
+bool Query::next()
+{
+    if (!m_open || m_eof)
+        return false;
+    if (m_query->next()) {
+        ++m_rowIndex;
+        readRow();
+        return true;
+    }
+    if (m_query->lastError().isValid())
+        fail(m_query->lastError());
+    ++m_rowIndex;
+    m_eof = true;
+    m_current.clear();
+    m_query->finish();
+    return false;
+}
+
+void Query::first()
+{
+    if (m_open && m_rowIndex == 0)
+        return;
+    run(true);
+}
+
+void Query::readRow()
+{
+    const Dialect &dialect = m_connection->dialect();
+    const int count = int(m_fieldNames.size());
+    m_current.resize(count);
+    for (int i = 0; i < count; ++i)
+        m_current[i] = dialect.fromColumn(m_query->value(i), m_declaredTypes.at(i));
+}
+
+int Query::fieldIndex(const QString &name) const
+{
+    return m_fieldIndex.value(name.toUpper(), -1);
+}
+
+QVariant Query::value(const QString &name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw ModuleError(QStringLiteral("Campo %1 não encontrado.").arg(name));
+    return value(index);
+}
+
+QVariant Query::value(int index) const
+{
+    if (!m_open || m_eof)
+        throw ModuleError(QStringLiteral("Não há registro corrente."));
+    return m_current.value(index);
+}
+
+QVector<QVariant> Query::row() const
+{
+    if (!m_open || m_eof)
+        throw ModuleError(QStringLiteral("Não há registro corrente."));
+    return m_current;
+}
+
+} // namespace db

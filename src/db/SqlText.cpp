@@ -1,0 +1,74 @@
+#include "SqlText.h"
+
+namespace db {
+
+namespace {
+
+bool isNameStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool isNamePart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+
+// Index just past a quoted run starting at i (the quote character is text[i]); a doubled quote escapes it.
+qsizetype skipQuoted(const QString &text, qsizetype i)
+{
+    const QChar quote = text[i];
+    for (++i; i < text.size(); ++i) {
+        if (text[i] == quote) {
+            if (i + 1 < text.size() && text[i + 1] == quote)
+                ++i;
+            else
+                return i + 1;
+        }
+    }
+    return i;
+}
+
+} // namespace
+
+ParsedSql parseNamedParameters(const QString &sql)
+{
+    ParsedSql out;
+    out.positional.reserve(sql.size());
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype end = skipQuoted(sql, i);
+            out.positional += QStringView(sql).mid(i, end - i);
+            i = end;
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            qsizetype end = sql.indexOf(u'\n', i);
+            end = end < 0 ? n : end;
+            out.positional += QStringView(sql).mid(i, end - i);
+            i = end;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            end = end < 0 ? n : end + 2;
+            out.positional += QStringView(sql).mid(i, end - i);
+            i = end;
+        } else if (c == u':' && i + 1 < n && sql[i + 1] == u':') {
+            out.positional += QStringLiteral("::");
+            i += 2;
+        } else if (c == u':' && i + 1 < n && (isNameStart(sql[i + 1]) || sql[i + 1].isDigit())) {
+            qsizetype end = i + 1;
+            while (end < n && isNamePart(sql[end]))
+                ++end;
+            const QString name = sql.mid(i + 1, end - i - 1);
+            const QString key = name.toUpper();
+            out.occurrences << key;
+            bool known = false;
+            for (const QString &existing : std::as_const(out.names))
+                known = known || existing.compare(name, Qt::CaseInsensitive) == 0;
+            if (!known)
+                out.names << name;
+            out.positional += u'?';
+            i = end;
+        } else {
+            out.positional += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace db

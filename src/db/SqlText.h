@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+// A statement text with its named parameters (":name") turned into positional placeholders.
+// Names are found outside string literals, quoted identifiers, comments and "::" casts;
+// every occurrence of a name becomes its own placeholder and is bound to the same value.
+struct ParsedSql
+{
+    QString positional;        // the text with each ":name" replaced by "?"
+    QStringList occurrences;   // upper-cased parameter name of each placeholder, in order
+    QStringList names;         // distinct parameter names, in order of first appearance (as written)
+};
+
+ParsedSql parseNamedParameters(const QString &sql);
+
+} // namespace db

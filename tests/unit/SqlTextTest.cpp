@@ -1,0 +1,22 @@
+#include "SqlText.h"
+
+#include <gtest/gtest.h>
+
+using db::parseNamedParameters;
+
+TEST(SqlText, NamesOutsideLiteralsCommentsAndCastsBecomePlaceholders)
+{
+    const auto parsed = parseNamedParameters(QStringLiteral(
+        "select ':not', \"a:b\", x::text -- :nope\n/* :none */ from t where a = :Valor and b = :valor and c = :Outro"));
+    EXPECT_EQ(parsed.positional,
+              QStringLiteral("select ':not', \"a:b\", x::text -- :nope\n/* :none */ from t where a = ? and b = ? and c = ?"));
+    EXPECT_EQ(parsed.occurrences, QStringList({"VALOR", "VALOR", "OUTRO"}));
+    EXPECT_EQ(parsed.names, QStringList({"Valor", "Outro"}));
+}
+
+TEST(SqlText, NumberedParametersAndQuotedQuotes)
+{
+    const auto parsed = parseNamedParameters(QStringLiteral("select 'it''s :x' from dual where k = :1"));
+    EXPECT_EQ(parsed.positional, QStringLiteral("select 'it''s :x' from dual where k = ?"));
+    EXPECT_EQ(parsed.names, QStringList({"1"}));
+}
