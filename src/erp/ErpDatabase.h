@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The ERP database stand-in: every table, sequence and stored routine the module relies on,
+// on SQLite (one file per schema in a folder) and on PostgreSQL.
+namespace erp {
+
+// "sqlite:DIR" or "postgresql://user@host:port/dbname". The password of PostgreSQL comes from
+// PGPASSWORD or ~/.pgpass, never from the address.
+struct DatabaseUrl
+{
+    enum class Engine { Sqlite, Postgres };
+    Engine engine = Engine::Sqlite;
+    QString directory;           // SQLite
+    QString host;                // PostgreSQL
+    int port = 5432;
+    QString user;
+    QString databaseName;
+
+    static DatabaseUrl parse(const QString &url); // throws ModuleError with one clear line
+    QString toString() const;
+};
+
+// Opens a session under the given Qt connection name and prepares it for the module:
+// on SQLite attaches the schema files (verta, verta_fin, verta_fis, verta_ger), registers the
+// stored routines and creates the connection-private tables; on PostgreSQL creates the
+// connection-private tables. Throws ModuleError when the database cannot be reached.
+QSqlDatabase openSession(const DatabaseUrl &url, const QString &qtConnectionName);
+
+bool schemaExists(QSqlDatabase &session);
+// Creates every object of the stand-in; the database must not hold them yet.
+void createSchema(QSqlDatabase &session);
+// A small, realistic data set: two companies, banks 001, 237, 341, 637, 748, agencies,
+// accounts, histories with correspondence rules, movement kinds, statements in each status.
+void loadDemoData(QSqlDatabase &session);
+
+// A text that changes whenever the schema's definition changes (tests keep templates by it).
+QString schemaVersion();
+
+} // namespace erp
