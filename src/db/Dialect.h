@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QVariant>
 
@@ -27,12 +28,18 @@ public:
     // when the column's declared type says it holds a date.
     QVariant fromColumn(const QVariant &raw, const QByteArray &declaredType) const;
 
+    // Tables private to each connection, named in the SQL texts as ordinary tables of the ERP
+    // (the staging tables and the value list): upper-case qualified name -> name of the session's
+    // temporary table.
+    const QHash<QString, QString> &privateTables() const { return m_privateTables; }
+
     // PostgreSQL aborts a whole transaction when one statement fails; SQLite does not.
     bool failedStatementAbortsTransaction() const { return m_engine == Engine::Postgres; }
 
 private:
-    explicit Dialect(Engine engine) : m_engine(engine) {}
+    explicit Dialect(Engine engine);
     Engine m_engine;
+    QHash<QString, QString> m_privateTables;
 };
 
 } // namespace db

@@ -89,7 +89,7 @@ void Query::prepare()
     if (m_prepared)
         return;
     if (!m_parsedValid) {
-        m_parsed = parseNamedParameters(text());
+        m_parsed = parseNamedParameters(text(), m_connection->dialect().privateTables());
         m_parsedValid = true;
     }
     m_query = std::make_unique<QSqlQuery>(m_connection->database());

@@ -24,7 +24,7 @@ qsizetype skipQuoted(const QString &text, qsizetype i)
 
 } // namespace
 
-ParsedSql parseNamedParameters(const QString &sql)
+ParsedSql parseNamedParameters(const QString &sql, const QHash<QString, QString> &renames)
 {
     ParsedSql out;
     out.positional.reserve(sql.size());
@@ -62,6 +62,15 @@ ParsedSql parseNamedParameters(const QString &sql)
             if (!known)
                 out.names << name;
             out.positional += u'?';
+            i = end;
+        } else if (isNameStart(c) && (i == 0 || !isNamePart(sql[i - 1]))) {
+            // a name, possibly qualified (schema.table)
+            qsizetype end = i;
+            while (end < n && (isNamePart(sql[end]) || (sql[end] == u'.' && end + 1 < n && isNameStart(sql[end + 1]))))
+                ++end;
+            const QString name = sql.mid(i, end - i);
+            const auto renamed = renames.isEmpty() ? renames.end() : renames.find(name.toUpper());
+            out.positional += renamed != renames.end() ? renamed.value() : name;
             i = end;
         } else {
             out.positional += c;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,8 @@ struct ParsedSql
     QStringList names;         // distinct parameter names, in order of first appearance (as written)
 };
 
-ParsedSql parseNamedParameters(const QString &sql);
+// renames: qualified names (upper case) to put in place of the name written, matched outside literals
+// and comments, without regard to case.
+ParsedSql parseNamedParameters(const QString &sql, const QHash<QString, QString> &renames = {});
 
 } // namespace db

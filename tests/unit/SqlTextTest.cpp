@@ -20,3 +20,13 @@ TEST(SqlText, NumberedParametersAndQuotedQuotes)
     EXPECT_EQ(parsed.positional, QStringLiteral("select 'it''s :x' from dual where k = ?"));
     EXPECT_EQ(parsed.names, QStringList({"1"}));
 }
+
+TEST(SqlText, RenamesQualifiedNamesOutsideLiterals)
+{
+    const QHash<QString, QString> renames{{QStringLiteral("VERTA.CLAUSULA_IN"), QStringLiteral("temp.clausula_in")}};
+    const auto parsed = parseNamedParameters(
+        QStringLiteral("DELETE verta.Clausula_In WHERE CHAVE = :Chave and x = 'VERTA.CLAUSULA_IN' and y = verta.clausula_inx"),
+        renames);
+    EXPECT_EQ(parsed.positional,
+              QStringLiteral("DELETE temp.clausula_in WHERE CHAVE = ? and x = 'VERTA.CLAUSULA_IN' and y = verta.clausula_inx"));
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace db {
+class Connection;
+class ServerBlock;
+class Query;
+}
+
+// Every write of the statement header and item tables. Typed-in statements are written by the
+// screens' data sets through the update statements below; imported ones through the writer.
+namespace statement {
+
+// Update statements of a typed-in statement header (parameters named after the columns; OLD_ID_EXTRATO_BANCARIO
+// is the key the row was read with).
+QString headerInsertSql();
+QString headerUpdateSql();
+QString headerDeleteSql();
+// Update statements of a typed-in item.
+QString itemInsertSql();
+QString itemUpdateSql();
+QString itemDeleteSql();
+
+struct ImportedItem
+{
+    QVariant codigoHistoricoBancario; // number
+    QString documento;
+    double valor = 0;                 // stored rounded to two decimals
+    QString codigoEspecieMovimento;
+    QVariant codigoEmpenho;           // 0 or null is stored as NULL
+    QVariant codigoObjetoCusto;       // 0 or null is stored as NULL
+};
+
+// Writes imported statements: a header (status "A", origin "A", the file's full bytes beside it) and its
+// items (origin "A", keys from the item sequence inside the insert). The statements are prepared once
+// and reused for every header and item.
+class ImportedStatementWriter
+{
+public:
+    explicit ImportedStatementWriter(db::Connection &connection);
+    ~ImportedStatementWriter();
+
+    // Takes the key from VERTA_FIN.SQ_EXTRATO_BANCARIO and returns it.
+    double insertHeader(double sequencialContaCorrente, const QDate &dataMovimento, const QByteArray &arquivo);
+    void insertItem(double idExtratoBancario, const ImportedItem &item);
+
+private:
+    std::unique_ptr<db::ServerBlock> m_header;
+    std::unique_ptr<db::Query> m_file;
+    std::unique_ptr<db::ServerBlock> m_item;
+};
+
+struct StatementTotals
+{
+    int items = 0;
+    double debito = 0;   // items whose movement kind has TIPO "D"
+    double credito = 0;  // items whose movement kind has TIPO "C"
+};
+StatementTotals totalsOf(db::Connection &connection, double idExtratoBancario);
+
+} // namespace statement
