@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The module's configuration settings: database server alias, user and password, the password of
+// the database role VERTA_USER, and the support site's address. Each comes from an environment
+// variable or, when that is not set, from the INI file named by EXTRATO_CONFIG (default
+// ~/.config/extrato/extrato.conf), section [modulo]. Nothing secret is built in.
+class ModuleConfiguration
+{
+public:
+    static ModuleConfiguration load();
+
+    QString serverName;    // EXTRATO_DB_SERVER  / servidor   (a database URL)
+    QString userName;      // EXTRATO_DB_USER    / usuario
+    QString password;      // EXTRATO_DB_PASSWORD / senha
+    QString rolePassword;  // EXTRATO_ROLE_PASSWORD / senha_papel
+    QString supportSite;   // EXTRATO_SUPPORT_SITE / site_suporte
+
+    // The connection's own parameter list, used only when the module opens the connection itself.
+    QStringList databaseParameters() const;
+};

@@ -1,0 +1,1 @@
+extrato_test(test_string_helpers SOURCES StringHelpersTest.cpp LIBS extrato_core)
