@@ -94,7 +94,8 @@ void Query::prepare()
     }
     m_query = std::make_unique<QSqlQuery>(m_connection->database());
     m_query->setForwardOnly(true);
-    if (!m_query->prepare(m_parsed.positional))
+    // a statement without parameters runs as it stands (PostgreSQL cannot prepare DDL)
+    if (!m_parsed.occurrences.isEmpty() && !m_query->prepare(m_parsed.positional))
         fail(m_query->lastError());
     m_prepared = true;
 }
@@ -117,7 +118,8 @@ void Query::run(bool returnsRows)
     prepare();
     bindAll();
     const bool savepoint = m_connection->beginStatement();
-    if (!m_query->exec()) {
+    const bool ok = m_parsed.occurrences.isEmpty() ? m_query->exec(m_parsed.positional) : m_query->exec();
+    if (!ok) {
         const QSqlError error = m_query->lastError();
         m_query->finish();
         if (savepoint)
