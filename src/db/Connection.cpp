@@ -14,6 +14,7 @@ namespace {
 
 const char *const TransactionProperty = "extrato.inTransaction";
 const char *const SavepointProperty = "extrato.statementSavepoint";
+const char *const WorkProperty = "extrato.transactionHasWork";
 
 QHash<QString, Connection *> &registry()
 {
@@ -145,6 +146,17 @@ void Connection::setTransactionFlag(bool on)
 {
     m_database.driver()->setProperty(TransactionProperty, on);
     setStatementSavepointActive(false);
+    setTransactionHasWork(false);
+}
+
+bool Connection::transactionHasWork() const
+{
+    return m_database.driver()->property(WorkProperty).toBool();
+}
+
+void Connection::setTransactionHasWork(bool on)
+{
+    m_database.driver()->setProperty(WorkProperty, on);
 }
 
 void Connection::execPlain(const QString &statement)
@@ -170,6 +182,7 @@ void Connection::setSavepoint(const QString &name)
     execPlain(statementSavepointActive() ? QStringLiteral("RELEASE SAVEPOINT extrato_stmt; SAVEPOINT %1").arg(name)
                                          : QStringLiteral("SAVEPOINT %1").arg(name));
     setStatementSavepointActive(false);
+    setTransactionHasWork(true);
 }
 
 void Connection::rollbackToSavepoint(const QString &name)
@@ -184,22 +197,37 @@ void Connection::releaseSavepoint(const QString &name)
     setStatementSavepointActive(false);
 }
 
-bool Connection::beginStatement()
+Connection::StatementUndo Connection::beginStatement()
 {
     if (!dialect().failedStatementAbortsTransaction() || !inTransaction())
-        return false;
+        return StatementUndo::NotNeeded;
+    if (!transactionHasWork()) {
+        // nothing to keep yet: a failure is undone by starting the transaction afresh, which
+        // saves the savepoint's round trip on the first statement after every commit
+        setTransactionHasWork(true);
+        return StatementUndo::RestartTransaction;
+    }
     execPlain(statementSavepointActive() ? QStringLiteral("RELEASE SAVEPOINT extrato_stmt; SAVEPOINT extrato_stmt")
                                          : QStringLiteral("SAVEPOINT extrato_stmt"));
     setStatementSavepointActive(true);
-    return true;
+    return StatementUndo::Savepoint;
 }
 
-void Connection::undoStatement()
+void Connection::undoStatement(StatementUndo undo)
 {
     QSqlQuery plain(database());
-    if (plain.exec(QStringLiteral("ROLLBACK TO SAVEPOINT extrato_stmt")))
+    switch (undo) {
+    case StatementUndo::NotNeeded:
         return;
-    setStatementSavepointActive(false);
+    case StatementUndo::RestartTransaction:
+        if (plain.exec(QStringLiteral("ROLLBACK; BEGIN")))
+            setTransactionHasWork(false);
+        return;
+    case StatementUndo::Savepoint:
+        if (!plain.exec(QStringLiteral("ROLLBACK TO SAVEPOINT extrato_stmt")))
+            setStatementSavepointActive(false);
+        return;
+    }
 }
 
 void Connection::startTransaction()
@@ -237,13 +265,23 @@ void Connection::commitPendingWork()
     ensureOpen();
     if (!inTransaction())
         return; // every statement outside a transaction is committed on its own already
-    if (!m_database.commit())
-        fail(m_database.lastError());
-    setStatementSavepointActive(false);
-    if (!m_database.transaction()) {
-        setTransactionFlag(false);
-        fail(m_database.lastError());
+    if (dialect().isPostgres()) {
+        // one round trip: this runs after every staged row of an import
+        QSqlQuery plain(m_database);
+        if (!plain.exec(QStringLiteral("COMMIT; BEGIN"))) {
+            setTransactionFlag(false);
+            fail(plain.lastError());
+        }
+    } else {
+        if (!m_database.commit())
+            fail(m_database.lastError());
+        if (!m_database.transaction()) {
+            setTransactionFlag(false);
+            fail(m_database.lastError());
+        }
     }
+    setStatementSavepointActive(false);
+    setTransactionHasWork(false);
 }
 
 Connection *Connection::find(const QString &name)

@@ -53,8 +53,10 @@ public:
     void setSavepoint(const QString &name);
     void rollbackToSavepoint(const QString &name);
     void releaseSavepoint(const QString &name);
-    bool beginStatement();
-    void undoStatement();
+    // How a statement about to run can be undone alone when it fails.
+    enum class StatementUndo { NotNeeded, RestartTransaction, Savepoint };
+    StatementUndo beginStatement();
+    void undoStatement(StatementUndo undo);
 
     QSqlDatabase &database();
     const Dialect &dialect();
@@ -73,6 +75,8 @@ private:
     void execPlain(const QString &statement);
     bool statementSavepointActive() const;
     void setStatementSavepointActive(bool on);
+    bool transactionHasWork() const;
+    void setTransactionHasWork(bool on);
 
     QString m_name;
     QStringList m_parameters;

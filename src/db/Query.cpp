@@ -117,13 +117,12 @@ void Query::run(bool returnsRows)
         m_prepared = false;
     prepare();
     bindAll();
-    const bool savepoint = m_connection->beginStatement();
+    const Connection::StatementUndo undo = m_connection->beginStatement();
     const bool ok = m_parsed.occurrences.isEmpty() ? m_query->exec(m_parsed.positional) : m_query->exec();
     if (!ok) {
         const QSqlError error = m_query->lastError();
         m_query->finish();
-        if (savepoint)
-            m_connection->undoStatement();
+        m_connection->undoStatement(undo);
         fail(error);
     }
     m_rowsAffected = m_query->numRowsAffected();
