@@ -173,6 +173,18 @@ void SetEmpresa(double codigoEmpresa)
     query.open();
 }
 
+Permissoes LePermissoes()
+{
+    db::Query query(DataBase);
+    query.setSql(QStringLiteral("SELECT COALESCE(pkg_verta_get_no_insert(),0) NO_INSERT, "
+                                "COALESCE(pkg_verta_get_no_update(),0) NO_UPDATE, "
+                                "COALESCE(pkg_verta_get_no_delete(),0) NO_DELETE from DUAL"));
+    query.open();
+    // only the value 1 forbids
+    return {query.value(QStringLiteral("NO_INSERT")).toInt() == 1, query.value(QStringLiteral("NO_UPDATE")).toInt() == 1,
+            query.value(QStringLiteral("NO_DELETE")).toInt() == 1};
+}
+
 QString TiraEspacosDireita(const QString &text)
 {
     qsizetype end = text.size();

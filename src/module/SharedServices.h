@@ -40,6 +40,15 @@ QVariant IIf(const QVariant &condition, const QVariant &whenTrue, const QVariant
 QStringList LeParametrosSessao();
 void SetEmpresa(double codigoEmpresa);
 
+// The user's rights on the screen being opened, read afresh each time (true = forbidden).
+struct Permissoes
+{
+    bool NO_Insert = false;
+    bool NO_Update = false;
+    bool NO_Delete = false;
+};
+Permissoes LePermissoes();
+
 // String helpers: they work on the space character only.
 QString TiraEspacosDireita(const QString &text);
 QString TiraEspacosEsquerda(const QString &text);
