@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+// One transaction block of an OFX statement file. Fields the block does not carry stay empty, 0 or the zero date.
+struct TOFXItem
+{
+    QString MovType;               // <TRNTYPE>: DEBIT, CREDIT, OTHER, XFER, CHECK...
+    QDate MovDate{1899, 12, 30};   // <DTPOSTED>, first eight characters as YYYYMMDD
+    double Value = 0.0;            // <TRNAMT>, signed as in the file
+    QString ID;                    // <FITID>
+    QString Document;              // <CHECKNUM>, replaced by <REFNUM> when the block has both
+    QString Desc;                  // <MEMO>
+};
+
+// Line-oriented reader of OFX bank statement files, with and without closing tags. It is not an SGML or XML
+// parser: it looks for known tags line by line, in a fixed order for most banks and in any order for bank 21.
+// Process throws ModuleError (naming the line and the tag) for an amount or balance that is not a decimal
+// number, an impossible posting date and a block that runs past the end of the file.
+class TYMOFXReader
+{
+public:
+    // Reads OFXFile. Formato is the account's identifier format ("CCCCCCD", "AAAACCCCCCD"; empty: none);
+    // PosFinalMemo the column where memos without closing tag end (0: the memo runs to the end of the line).
+    // Returns whether the file has an OFX body; false, leaving the reader empty, when the file does not exist.
+    bool Process(const QString &Formato, int PosFinalMemo);
+
+    int Count() const;
+    const TOFXItem &Get(int iIndex) const;
+
+    // 1-based position of the nOcorr-th occurrence of iString in fString, overlapping occurrences counted; 0 if fewer.
+    static int StrPos(const QString &iString, const QString &fString, int nOcorr);
+    // Repairs UTF-8 text that was read as single-byte text, when fFormato names a UTF encoding.
+    static QString FormataString(const QString &fFormato, const QString &fString);
+
+    const QString &OFXFile() const { return m_ofxFile; }
+    void setOFXFile(const QString &path) { m_ofxFile = path; }
+
+    qint32 BankID() const { return m_bankId; }
+    const QString &AccountID() const { return m_accountId; }
+    const QString &AccountType() const { return m_accountType; }
+    const QString &FormatLing() const { return m_formatLing; }
+    double InitialBalance() const { return m_initialBalance; }
+    double FinalBalance() const { return m_finalBalance; }
+
+private:
+    friend class OfxStatementParser;
+
+    QString m_ofxFile;
+    qint32 m_bankId = 0;
+    QString m_accountId;
+    QString m_accountType;
+    QString m_formatLing;
+    double m_initialBalance = 0.0;
+    double m_finalBalance = 0.0;
+    std::vector<TOFXItem> m_items;
+};

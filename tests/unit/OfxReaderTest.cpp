@@ -1,0 +1,571 @@
+#include "ModuleError.h"
+#include "YMOFXReader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate ZeroDate(1899, 12, 30);
+
+// A statement of the given bank around the given transaction lines. Its lines are numbered so that the first
+// transaction line is line 7.
+QByteArray statement(const QByteArray &bank, const QByteArray &transactions)
+{
+    return "OFXHEADER:100\n"
+           "ENCODING:USASCII\n"
+           "<OFX>\n"
+           "<BANKID>" + bank + "\n"
+           "<ACCTID>12345-6\n"
+           "<BANKTRANLIST>\n"
+           + transactions +
+           "</BANKTRANLIST>\n"
+           "</OFX>\n";
+}
+
+class OfxFile : public ::testing::Test
+{
+protected:
+    // Writes the bytes to a file of its own and points the reader at it.
+    void write(const QByteArray &bytes)
+    {
+        QFile file(m_dir.filePath(QStringLiteral("extrato.ofx")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        reader.setOFXFile(file.fileName());
+    }
+
+    bool process(const QByteArray &bytes, const QString &format = {}, int posFinalMemo = 0)
+    {
+        write(bytes);
+        return reader.Process(format, posFinalMemo);
+    }
+
+    // The text of the error that reading the bytes raises; empty when it raises none.
+    QString errorOf(const QByteArray &bytes)
+    {
+        try {
+            process(bytes);
+        } catch (const ModuleError &error) {
+            return error.message();
+        }
+        return {};
+    }
+
+    QTemporaryDir m_dir;
+    TYMOFXReader reader;
+};
+
+void expectSameItem(const TOFXItem &actual, const TOFXItem &expected)
+{
+    EXPECT_EQ(actual.MovType, expected.MovType);
+    EXPECT_EQ(actual.MovDate, expected.MovDate);
+    EXPECT_DOUBLE_EQ(actual.Value, expected.Value);
+    EXPECT_EQ(actual.ID, expected.ID);
+    EXPECT_EQ(actual.Document, expected.Document);
+    EXPECT_EQ(actual.Desc, expected.Desc);
+}
+
+// --- Both forms of OFX ------------------------------------------------------------------------------------------
+
+const QByteArray WithClosingTags = R"(<?xml version="1.0" encoding="US-ASCII"?>
+<OFX>
+<SIGNONMSGSRSV1><SONRS><STATUS><CODE>0</CODE></STATUS></SONRS></SIGNONMSGSRSV1>
+<BANKMSGSRSV1>
+<STMTTRNRS>
+<STMTRS>
+<BANKACCTFROM>
+<BANKID>0341</BANKID>
+<ACCTID>12345-6</ACCTID>
+<ACCTTYPE>CHECKING</ACCTTYPE>
+</BANKACCTFROM>
+<BANKTRANLIST>
+<STMTTRN>
+<TRNTYPE>DEBIT</TRNTYPE>
+<DTPOSTED>20240105120000[-3:BRT]</DTPOSTED>
+<TRNAMT>-1234.56</TRNAMT>
+<FITID>20240105001</FITID>
+<CHECKNUM>000123</CHECKNUM>
+<MEMO>PAGAMENTO BOLETO</MEMO>
+</STMTTRN>
+<STMTTRN>
+<TRNTYPE>CREDIT</TRNTYPE>
+<DTPOSTED>20240106</DTPOSTED>
+<TRNAMT>500,00</TRNAMT>
+<FITID>20240106002</FITID>
+<MEMO>DEPOSITO</MEMO>
+</STMTTRN>
+</BANKTRANLIST>
+<LEDGER>765.44</LEDGER>
+</STMTRS>
+</STMTTRNRS>
+</BANKMSGSRSV1>
+</OFX>
+)";
+
+const QByteArray WithoutClosingTags = R"(OFXHEADER:100
+DATA:OFXSGML
+VERSION:102
+ENCODING:USASCII
+CHARSET:1252
+
+<OFX>
+<BANKMSGSRSV1>
+<STMTTRNRS>
+<STMTRS>
+<BANKACCTFROM>
+<BANKID>0341
+<ACCTID>12345-6
+<ACCTTYPE>CHECKING
+</BANKACCTFROM>
+<BANKTRANLIST>
+<STMTTRN>
+<TRNTYPE>DEBIT
+<DTPOSTED>20240105120000[-3:BRT]
+<TRNAMT>-1234.56
+<FITID>20240105001
+<CHECKNUM>000123
+<MEMO>PAGAMENTO BOLETO
+</STMTTRN>
+<STMTTRN>
+<TRNTYPE>CREDIT
+<DTPOSTED>20240106
+<TRNAMT>500,00
+<FITID>20240106002
+<MEMO>DEPOSITO
+</STMTTRN>
+</BANKTRANLIST>
+<LEDGER>765.44
+</STMTRS>
+</STMTTRNRS>
+</BANKMSGSRSV1>
+</OFX>
+)";
+
+TEST_F(OfxFile, BothFormsGiveTheSameStatement)
+{
+    // Without CHECKNUM the memo stands in the check number's place and is not read, in either form.
+    const std::vector<TOFXItem> expected{
+        {"DEBIT", QDate(2024, 1, 5), -1234.56, "20240105001", "000123", "PAGAMENTO BOLETO"},
+        {"CREDIT", QDate(2024, 1, 6), 500.00, "20240106002", "", ""},
+    };
+    for (const QByteArray &form : {WithClosingTags, WithoutClosingTags}) {
+        SCOPED_TRACE(form.left(20).toStdString());
+        ASSERT_TRUE(process(form));
+        ASSERT_EQ(reader.Count(), int(expected.size()));
+        for (int i = 0; i < reader.Count(); ++i)
+            expectSameItem(reader.Get(i), expected[size_t(i)]);
+        EXPECT_EQ(reader.BankID(), 341);
+        EXPECT_EQ(reader.AccountID(), QStringLiteral("12345-6"));
+        EXPECT_EQ(reader.AccountType(), QStringLiteral("CHECKING"));
+        EXPECT_DOUBLE_EQ(reader.FinalBalance(), 765.44);
+        EXPECT_DOUBLE_EQ(reader.InitialBalance(), 1500.00);
+    }
+}
+
+TEST_F(OfxFile, LineEndingsAndTagCaseDoNotMatter)
+{
+    QByteArray lowerCase = WithoutClosingTags.toLower();
+    for (const QByteArray &ending : {QByteArray("\r\n"), QByteArray("\r")}) {
+        ASSERT_TRUE(process(QByteArray(lowerCase).replace("\n", ending)));
+        ASSERT_EQ(reader.Count(), 2);
+        EXPECT_EQ(reader.Get(0).MovType, QStringLiteral("debit"));
+        EXPECT_DOUBLE_EQ(reader.Get(0).Value, -1234.56);
+        EXPECT_EQ(reader.Get(1).MovDate, QDate(2024, 1, 6));
+        EXPECT_EQ(reader.BankID(), 341);
+    }
+}
+
+// --- Amounts ----------------------------------------------------------------------------------------------------
+
+struct AmountCase
+{
+    const char *text;
+    double value;
+};
+
+void PrintTo(const AmountCase &c, std::ostream *out)
+{
+    *out << '"' << c.text << '"';
+}
+
+class OfxAmount : public OfxFile, public ::testing::WithParamInterface<AmountCase>
+{
+};
+
+TEST_P(OfxAmount, DotAndCommaAreBothTheDecimalPoint)
+{
+    const AmountCase &c = GetParam();
+    ASSERT_TRUE(process(statement("341", QByteArray("<STMTTRN>\n<TRNTYPE>OTHER\n<DTPOSTED>20240105\n<TRNAMT>")
+                                             + c.text + "\n<FITID>1\n<CHECKNUM>1\n</STMTTRN>\n")));
+    ASSERT_EQ(reader.Count(), 1);
+    EXPECT_DOUBLE_EQ(reader.Get(0).Value, c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, OfxAmount,
+                         ::testing::Values(AmountCase{"-1234.56", -1234.56}, AmountCase{"-1234,56", -1234.56},
+                                           AmountCase{"1234", 1234.0}, AmountCase{"+0,5", 0.5},
+                                           AmountCase{"  -7.25  ", -7.25}, AmountCase{".75", 0.75},
+                                           AmountCase{"1,234", 1.234})); // a lone comma is a decimal point
+
+TEST_F(OfxFile, InitialBalanceIsTheFinalBalanceLessTheAmounts)
+{
+    const QByteArray transactions = "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>-10\n<FITID>1\n<CHECKNUM>1\n</STMTTRN>\n"
+                                    "<STMTTRN>\n<TRNTYPE>CREDIT\n<DTPOSTED>20240105\n<TRNAMT>25\n<FITID>2\n<CHECKNUM>2\n</STMTTRN>\n"
+                                    "<LEDGER>1000\n";
+    ASSERT_TRUE(process(statement("341", transactions)));
+    EXPECT_DOUBLE_EQ(reader.FinalBalance(), 1000.0);
+    EXPECT_DOUBLE_EQ(reader.InitialBalance(), 985.0);
+}
+
+TEST_F(OfxFile, InitialBalanceCarriesNoBinaryDrift)
+{
+    QByteArray transactions;
+    for (int i = 0; i < 10; ++i)
+        transactions += "<STMTTRN>\n<TRNTYPE>CREDIT\n<DTPOSTED>20240105\n<TRNAMT>0.10\n<FITID>1\n<CHECKNUM>1\n</STMTTRN>\n";
+    ASSERT_TRUE(process(statement("341", transactions + "<LEDGER>1.00\n")));
+    EXPECT_EQ(reader.InitialBalance(), 0.0); // exactly: ten doubles 0.1 add up to 0.9999999999999999
+}
+
+TEST_F(OfxFile, ANonNumericBankIsZero)
+{
+    ASSERT_TRUE(process(statement("BRADESCO", "")));
+    EXPECT_EQ(reader.BankID(), 0);
+    EXPECT_EQ(reader.Count(), 0);
+}
+
+// --- The fixed order of the tags --------------------------------------------------------------------------------
+
+TEST_F(OfxFile, FixedOrderReadsTheAmountAfterDtUser)
+{
+    ASSERT_TRUE(process(statement("341", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<DTUSER>20240104\n"
+                                         "<TRNAMT>-42.10\n<FITID>77\n<CHECKNUM>9\n<MEMO>TARIFA\n</STMTTRN>\n")));
+    ASSERT_EQ(reader.Count(), 1);
+    expectSameItem(reader.Get(0), {"DEBIT", QDate(2024, 1, 5), -42.10, "77", "9", "TARIFA"});
+}
+
+TEST_F(OfxFile, ATagOutOfItsPlaceIsLostInTheFixedOrderButNotForBank21)
+{
+    const QByteArray block = "<STMTTRN>\n<TRNTYPE>DEBIT</TRNTYPE>\n<DTPOSTED>20240105</DTPOSTED>\n"
+                             "<FITID>55</FITID>\n<TRNAMT>-9.99</TRNAMT>\n<CHECKNUM>3</CHECKNUM>\n<SIC>0</SIC>\n"
+                             "</STMTTRN>\n";
+    ASSERT_TRUE(process(statement("341", block)));
+    ASSERT_EQ(reader.Count(), 1);
+    expectSameItem(reader.Get(0), {"DEBIT", QDate(2024, 1, 5), 0.0, "", "3", ""});
+
+    ASSERT_TRUE(process(statement("21", block)));
+    ASSERT_EQ(reader.Count(), 1);
+    expectSameItem(reader.Get(0), {"DEBIT", QDate(2024, 1, 5), -9.99, "55", "3", ""});
+}
+
+TEST_F(OfxFile, FieldsNotInTheBlockStayEmpty)
+{
+    ASSERT_TRUE(process(statement("341", "<STMTTRN>\n</STMTTRN>\n\n\n\n\n")));
+    ASSERT_EQ(reader.Count(), 1);
+    expectSameItem(reader.Get(0), {"", ZeroDate, 0.0, "", "", ""});
+}
+
+struct IdCase
+{
+    const char *line;
+    const char *id;
+};
+
+void PrintTo(const IdCase &c, std::ostream *out)
+{
+    *out << c.line;
+}
+
+class OfxFitId : public OfxFile, public ::testing::WithParamInterface<IdCase>
+{
+};
+
+TEST_P(OfxFitId, ClosingTagFormTurnsLeadingDashIdsIntoBlanks)
+{
+    ASSERT_TRUE(process(statement("341", QByteArray("<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>1\n")
+                                             + GetParam().line + "\n<CHECKNUM>1\n</STMTTRN>\n")));
+    ASSERT_EQ(reader.Count(), 1);
+    EXPECT_EQ(reader.Get(0).ID, QString::fromUtf8(GetParam().id));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, OfxFitId,
+                         ::testing::Values(IdCase{"<FITID>-123-45</FITID>", "123 45"},
+                                           IdCase{"<FITID> -9- </FITID>", "9"},
+                                           IdCase{"<FITID>12-34</FITID>", "12-34"}, // only a leading dash starts it
+                                           IdCase{"<FITID>-123-45", "-123-45"}));   // without closing tag: as written
+
+TEST_F(OfxFile, TheReferenceNumberReplacesTheCheckNumber)
+{
+    const QByteArray both = "<STMTTRN>\n<TRNTYPE>CHECK\n<DTPOSTED>20240105\n<TRNAMT>-50\n<FITID>1\n"
+                            "<CHECKNUM>000777\n<REFNUM>REF-9\n<NAME>FULANO\n<PAYEEID>X\n<MEMO>CHEQUE\n</STMTTRN>\n";
+    ASSERT_TRUE(process(statement("341", both)));
+    ASSERT_EQ(reader.Count(), 1);
+    EXPECT_EQ(reader.Get(0).Document, QStringLiteral("REF-9"));
+    EXPECT_EQ(reader.Get(0).Desc, QStringLiteral("CHEQUE")); // NAME and PAYEEID are passed over
+
+    ASSERT_TRUE(process(statement("21", both)));
+    ASSERT_EQ(reader.Count(), 1);
+    // Bank 21 passes over the line after CHECKNUM, so there the reference number is never seen.
+    EXPECT_EQ(reader.Get(0).Document, QStringLiteral("000777"));
+    EXPECT_EQ(reader.Get(0).Desc, QStringLiteral("CHEQUE"));
+
+    ASSERT_TRUE(process(statement("21", "<STMTTRN>\n<REFNUM>REF-1</REFNUM>\n<CHECKNUM>1</CHECKNUM>\n<SIC>0</SIC>\n"
+                                        "</STMTTRN>\n")));
+    ASSERT_EQ(reader.Count(), 1);
+    EXPECT_EQ(reader.Get(0).Document, QStringLiteral("REF-1")) << "also when it comes first";
+}
+
+struct MemoCase
+{
+    const char *line;
+    int posFinalMemo;
+    const char *desc;
+};
+
+void PrintTo(const MemoCase &c, std::ostream *out)
+{
+    *out << c.line << " @" << c.posFinalMemo;
+}
+
+class OfxMemo : public OfxFile, public ::testing::WithParamInterface<MemoCase>
+{
+};
+
+TEST_P(OfxMemo, MemoEndsAtItsColumnOnlyWithoutClosingTag)
+{
+    const MemoCase &c = GetParam();
+    ASSERT_TRUE(process(statement("341", QByteArray("<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>1\n"
+                                                    "<FITID>1\n<CHECKNUM>1\n") + c.line + "\n</STMTTRN>\n"),
+                        {}, c.posFinalMemo));
+    ASSERT_EQ(reader.Count(), 1);
+    EXPECT_EQ(reader.Get(0).Desc, QString::fromUtf8(c.desc));
+}
+
+// Columns 7 to 48 of the line: 42 characters.
+INSTANTIATE_TEST_SUITE_P(
+    Lines, OfxMemo,
+    ::testing::Values(
+        MemoCase{"<MEMO>PAGAMENTO FORNECEDOR 123456789012345678XYZ 20240105 DOC", 50,
+                 "PAGAMENTO FORNECEDOR 123456789012345678XYZ"},
+        MemoCase{"<MEMO>CURTO", 50, "CURTO"},
+        MemoCase{"<MEMO>PAGAMENTO FORNECEDOR 123456789012345678XYZ 20240105 DOC", 0,
+                 "PAGAMENTO FORNECEDOR 123456789012345678XYZ 20240105 DOC"},
+        MemoCase{"<MEMO>PAGAMENTO FORNECEDOR 123456789012345678XYZ 20240105 DOC</MEMO>", 50,
+                 "PAGAMENTO FORNECEDOR 123456789012345678XYZ 20240105 DOC"},
+        MemoCase{"<MEMO>ABC", 3, ""})); // a column before the memo's start leaves nothing
+
+// --- Bank 21 ------------------------------------------------------------------------------------------------------
+
+TEST_F(OfxFile, Bank21RestoresUtf8MemosWhenTheFileDeclaresUtf8)
+{
+    const QByteArray file = QByteArray("OFXHEADER:100\nENCODING:UTF-8\n<OFX>\n<BANKID>21</BANKID>\n<BANKTRANLIST>\n"
+                                       "<STMTTRN>\n<MEMO>CONVÊNIO ÁGUA</MEMO>\n<TRNAMT>-80,00</TRNAMT>\n"
+                                       "<TRNTYPE>DEBIT</TRNTYPE>\n<DTPOSTED>20240105</DTPOSTED>\n</STMTTRN>\n"
+                                       "<STMTTRN>\n<MEMO>CONVÊNIO ÁGUA\n</STMTTRN>\n"
+                                       "</BANKTRANLIST>\n</OFX>\n");
+    ASSERT_TRUE(process(file));
+    EXPECT_EQ(reader.FormatLing(), QStringLiteral("UTF-"));
+    ASSERT_EQ(reader.Count(), 2);
+    expectSameItem(reader.Get(0), {"DEBIT", QDate(2024, 1, 5), -80.0, "", "", QStringLiteral("CONVÊNIO ÁGUA")});
+    // Only the closing-tag and the column forms of the memo are repaired.
+    EXPECT_EQ(reader.Get(1).Desc, QString::fromLatin1(QByteArray("CONVÊNIO ÁGUA")));
+
+    ASSERT_TRUE(process("ENCODING:UTF-8\n<OFX>\n<BANKID>341\n<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n"
+                        "<TRNAMT>1\n<FITID>1\n<CHECKNUM>1\n<MEMO>CONVÊNIO ÁGUA</MEMO>\n</STMTTRN>\n</OFX>\n"));
+    ASSERT_EQ(reader.Count(), 1);
+    EXPECT_EQ(reader.Get(0).Desc, QString::fromLatin1(QByteArray("CONVÊNIO ÁGUA"))) << "other banks keep the bytes";
+}
+
+TEST_F(OfxFile, Bank21LooksAtEightLinesAndPassesOverTheLineAfterSomeTags)
+{
+    const QByteArray transactions = "<STMTTRN>\n"
+                                    "<NAME>FULANO</NAME>\n"
+                                    "<TRNTYPE>CREDIT</TRNTYPE>\n"        // passed over after NAME
+                                    "<FITID>8</FITID>\n"
+                                    "<DTUSER>20240101</DTUSER>\n"
+                                    "<DTPOSTED>20240107</DTPOSTED>\n"    // passed over after DTUSER
+                                    "<SIC>0</SIC>\n<SIC>0</SIC>\n<SIC>0</SIC>\n<SIC>0</SIC>\n<SIC>0</SIC>\n"
+                                    "<TRNAMT>1</TRNAMT>\n"               // the ninth line looked at
+                                    "<MEMO>FORA DA JANELA</MEMO>\n"
+                                    "</STMTTRN>\n"
+                                    "<LEDGERBAL>\n<BALAMT>99,50</BALAMT>\n<DTASOF>20240107</DTASOF>\n</LEDGERBAL>\n";
+    ASSERT_TRUE(process(statement("21", transactions)));
+    ASSERT_EQ(reader.Count(), 1);
+    expectSameItem(reader.Get(0), {"", ZeroDate, 0.0, "8", "", ""});
+    EXPECT_DOUBLE_EQ(reader.FinalBalance(), 99.50);
+    EXPECT_DOUBLE_EQ(reader.InitialBalance(), 99.50);
+}
+
+TEST_F(OfxFile, Bank21BalanceGivesTheInitialBalance)
+{
+    const QByteArray transactions = "<STMTTRN>\n<TRNAMT>-10</TRNAMT>\n</STMTTRN>\n"
+                                    "<STMTTRN>\n<TRNAMT>25</TRNAMT>\n</STMTTRN>\n"
+                                    "<LEDGERBAL>\n<BALAMT>1000</BALAMT>\n<DTASOF>20240107</DTASOF>\n</LEDGERBAL>\n";
+    ASSERT_TRUE(process(statement("21", transactions)));
+    EXPECT_EQ(reader.Count(), 2);
+    EXPECT_DOUBLE_EQ(reader.InitialBalance(), 985.0);
+}
+
+// --- Account formats and the declared encoding ---------------------------------------------------------------------
+
+struct AccountCase
+{
+    const char *format;
+    const char *line;
+    const char *account;
+};
+
+void PrintTo(const AccountCase &c, std::ostream *out)
+{
+    *out << '"' << c.format << "\" " << c.line;
+}
+
+class OfxAccount : public OfxFile, public ::testing::WithParamInterface<AccountCase>
+{
+};
+
+TEST_P(OfxAccount, FormatCutsNumberAndCheckDigit)
+{
+    const AccountCase &c = GetParam();
+    ASSERT_TRUE(process(QByteArray("<OFX>\n") + c.line + "\n</OFX>\n", QString::fromUtf8(c.format)));
+    EXPECT_EQ(reader.AccountID(), QString::fromUtf8(c.account));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, OfxAccount,
+    ::testing::Values(AccountCase{"", "<ACCTID>12345-6", "12345-6"},
+                      AccountCase{"", "<ACCTID>0001/1234567</ACCTID>", "0001/1234567"},
+                      AccountCase{"CCCCCCD", "<ACCTID>1234567", "123456-7"},
+                      AccountCase{"CCCCCCD", "<ACCTID>1234567</ACCTID>", "123456-7"},
+                      AccountCase{"AAAACCCCCCD", "<ACCTID>00011234567</ACCTID>", "123456-7"},
+                      // without closing tag the four leading characters are dropped twice
+                      AccountCase{"AAAACCCCCCD", "<ACCTID>00011234567", "567-"},
+                      AccountCase{"CCCCC", "<ACCTID>1234567", "1234567"},      // no check digit in the format
+                      AccountCase{"NNNNND", "<ACCTID>1234567", "12345-67"},    // no "C": the number starts at once
+                      AccountCase{"CCCCCCCCD", "<ACCTID>123", "123-"}));
+
+TEST_F(OfxFile, DeclaredEncodingLosesTheLineLastCharacter)
+{
+    ASSERT_FALSE(process("ENCODING:UTF-8\n"));
+    EXPECT_EQ(reader.FormatLing(), QStringLiteral("UTF-"));
+    ASSERT_FALSE(process("ENCODING:USASCII\n"));
+    EXPECT_EQ(reader.FormatLing(), QStringLiteral("USASCI"));
+    ASSERT_FALSE(process("ENCODING\n"));
+    EXPECT_EQ(reader.FormatLing(), QString());
+}
+
+// --- Files and encodings ------------------------------------------------------------------------------------------
+
+TEST_F(OfxFile, AMissingFileGivesFalseAndEmptiesTheList)
+{
+    ASSERT_TRUE(process(WithoutClosingTags));
+    ASSERT_EQ(reader.Count(), 2);
+    reader.setOFXFile(m_dir.filePath(QStringLiteral("nao-existe.ofx")));
+    EXPECT_FALSE(reader.Process({}, 0));
+    EXPECT_EQ(reader.Count(), 0);
+    reader.setOFXFile(m_dir.path());
+    EXPECT_FALSE(reader.Process({}, 0)) << "a folder is no file";
+}
+
+TEST_F(OfxFile, WithoutOfxLineThereIsNoBody)
+{
+    QByteArray noBody = WithoutClosingTags;
+    noBody.replace("<OFX>", "<XFO>");
+    EXPECT_FALSE(process(noBody));
+    EXPECT_EQ(reader.Count(), 0);
+    EXPECT_EQ(reader.BankID(), 0);
+    EXPECT_EQ(reader.AccountID(), QString());
+}
+
+TEST_F(OfxFile, ASecondFileStartsFromNothing)
+{
+    ASSERT_TRUE(process(WithoutClosingTags));
+    ASSERT_TRUE(process("<OFX>\n</OFX>\n"));
+    EXPECT_EQ(reader.Count(), 0);
+    EXPECT_EQ(reader.BankID(), 0);
+    EXPECT_EQ(reader.AccountID(), QString());
+    EXPECT_EQ(reader.FinalBalance(), 0.0);
+    EXPECT_EQ(reader.InitialBalance(), 0.0);
+}
+
+TEST_F(OfxFile, ByteOrderMarksAreHonouredAndOtherwiseTheFileIsLatin1)
+{
+    const QString memo = QStringLiteral("AÇÃO Nº 5");
+    const QString text = QStringLiteral("<OFX>\n<STMTTRN>\n\n\n\n\n<CHECKNUM>1\n<MEMO>%1\n</STMTTRN>\n</OFX>\n").arg(memo);
+    QByteArray utf16 = "\xFF\xFE";
+    utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    const std::vector<QByteArray> files{"\xEF\xBB\xBF" + text.toUtf8(), utf16, text.toLatin1()};
+    for (const QByteArray &file : files) {
+        ASSERT_TRUE(process(file));
+        ASSERT_EQ(reader.Count(), 1);
+        EXPECT_EQ(reader.Get(0).Desc, memo);
+    }
+}
+
+TEST_F(OfxFile, GetOutsideTheListIsAnError)
+{
+    ASSERT_TRUE(process(WithoutClosingTags));
+    EXPECT_THROW(reader.Get(2), ModuleError);
+    EXPECT_THROW(reader.Get(-1), ModuleError);
+}
+
+// --- Errors ---------------------------------------------------------------------------------------------------------
+
+struct ErrorCase
+{
+    const char *name;
+    const char *transactions;
+    const char *message;
+};
+
+void PrintTo(const ErrorCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class OfxError : public OfxFile, public ::testing::WithParamInterface<ErrorCase>
+{
+};
+
+TEST_P(OfxError, NamesTheLineAndTheTag)
+{
+    const ErrorCase &c = GetParam();
+    EXPECT_EQ(errorOf(statement("341", c.transactions)), QString::fromUtf8(c.message));
+    EXPECT_EQ(reader.Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OfxError,
+    ::testing::Values(
+        ErrorCase{"LetterInAmount", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>12a.5\n",
+                  "Valor inválido na linha 10 (<TRNAMT>): 12a.5"},
+        ErrorCase{"ThousandsSeparator", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>1.234,56</TRNAMT>\n",
+                  "Valor inválido na linha 10 (<TRNAMT>): 1.234,56"},
+        ErrorCase{"EmptyAmount", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>\n",
+                  "Valor inválido na linha 10 (<TRNAMT>): "},
+        ErrorCase{"Exponent", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>1e5\n",
+                  "Valor inválido na linha 10 (<TRNAMT>): 1e5"},
+        ErrorCase{"BadBalance", "<LEDGER>mil\n", "Valor inválido na linha 7 (<LEDGER>): mil"},
+        ErrorCase{"February30", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20230230\n",
+                  "Data inválida na linha 9 (<DTPOSTED>): 20230230"},
+        ErrorCase{"ShortDate", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>202301</DTPOSTED>\n",
+                  "Data inválida na linha 9 (<DTPOSTED>): 202301"},
+        ErrorCase{"YearZero", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>00000101\n",
+                  "Data inválida na linha 9 (<DTPOSTED>): 00000101"}),
+    [](const ::testing::TestParamInfo<ErrorCase> &info) { return std::string(info.param.name); });
+
+TEST_F(OfxFile, ABlockRunningPastTheEndIsAnError)
+{
+    const QString fixedOrder = QStringLiteral("Bloco incompleto na linha 4 (<STMTTRN>): o arquivo termina antes do fim do bloco");
+    EXPECT_EQ(errorOf("<OFX>\n<BANKID>341\n\n<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>1\n"), fixedOrder);
+    // Eight lines after the block's start are needed unless one of them closes it.
+    EXPECT_EQ(errorOf("<OFX>\n<BANKID>21\n\n<STMTTRN>\n<TRNTYPE>DEBIT\n\n\n\n\n\n\n"), fixedOrder);
+    EXPECT_EQ(errorOf("<OFX>\n<BANKID>21\n\n<STMTTRN>\n<TRNTYPE>DEBIT\n\n\n\n\n\n\n\n"), QString());
+    EXPECT_EQ(errorOf("<OFX>\n<BANKID>21\n\n<STMTTRN>\n</STMTTRN>\n"), QString());
+    EXPECT_EQ(errorOf("<OFX>\n<BANKID>21\n<LEDGERBAL>\n<BALAMT>5\n"),
+              QStringLiteral("Bloco incompleto na linha 3 (<LEDGERBAL>): o arquivo termina antes do fim do bloco"));
+}
+
+} // namespace
