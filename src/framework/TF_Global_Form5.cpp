@@ -1,0 +1,183 @@
+#include "TF_Global_Form5.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int topMargin = 5;
+constexpr int buttonHeight = 26;
+
+bool isEnterKey(const QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    return enter && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool isMemo(const QWidget *widget)
+{
+    return qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QTextEdit *>(widget);
+}
+
+// Moves the grid's current cell to the next visible column of its row, from the last back to the first.
+void selectNextColumn(QTableView *grid)
+{
+    const QAbstractItemModel *model = grid->model();
+    if (!model)
+        return;
+    const QModelIndex root = grid->rootIndex();
+    const int columns = model->columnCount(root);
+    if (columns == 0 || model->rowCount(root) == 0)
+        return;
+    const QModelIndex current = grid->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    int column = current.isValid() ? current.column() : -1;
+    for (int step = 0; step < columns; ++step) {
+        column = (column + 1) % columns;
+        if (!grid->isColumnHidden(column)) {
+            grid->setCurrentIndex(model->index(row, column, root));
+            return;
+        }
+    }
+}
+
+} // namespace
+
+TF_Global_Form5::TF_Global_Form5(QWidget *parent) : QDialog(parent)
+{
+    m_toolBar = new QWidget(this);
+    m_toolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
+    m_toolBar->setAutoFillBackground(true);
+    QPalette white = m_toolBar->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_toolBar->setPalette(white);
+
+    m_buttonRow = new QHBoxLayout;
+    m_buttonRow->setContentsMargins(0, 0, 0, 0);
+    m_buttonRow->setSpacing(0);
+    m_buttonRow->addStretch();
+
+    auto *rule = new QFrame(m_toolBar);
+    rule->setObjectName(QStringLiteral("Bevel_Panel"));
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+
+    auto *toolBarLayout = new QVBoxLayout(m_toolBar);
+    toolBarLayout->setContentsMargins(0, topMargin, 0, 0);
+    toolBarLayout->setSpacing(0);
+    toolBarLayout->addLayout(m_buttonRow);
+    toolBarLayout->addWidget(rule);
+
+    m_clientArea = new QWidget(this);
+    m_clientArea->setObjectName(QStringLiteral("clientArea"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_clientArea, 1);
+}
+
+TF_Global_Form5::~TF_Global_Form5()
+{
+    setKeyPreview(false);
+}
+
+QToolButton *TF_Global_Form5::addToolButton(const QString &objectName)
+{
+    auto *button = new QToolButton(m_toolBar);
+    button->setObjectName(objectName);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setFixedHeight(buttonHeight);
+    button->setFocusPolicy(Qt::NoFocus); // tool bar buttons are not in the tab order
+    m_buttonRow->insertWidget(m_buttonRow->count() - 1, button);
+    return button;
+}
+
+void TF_Global_Form5::setKeyPreview(bool on)
+{
+    if (on == m_keyPreview || !qApp)
+        return;
+    m_keyPreview = on;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool TF_Global_Form5::isPreviewedKey(QObject *receiver) const
+{
+    if (!receiver->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(receiver);
+    if (widget->window() != this)
+        return false;
+    // Only the first delivery counts: a key the control ignores travels on to its parents.
+    QWidget *focused = focusWidget();
+    return focused && focused != this ? widget == focused : widget == this;
+}
+
+bool TF_Global_Form5::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && isPreviewedKey(watched))
+        return FormKeyPress(static_cast<QKeyEvent *>(event));
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TF_Global_Form5::FormKeyPress(QKeyEvent *)
+{
+    return false;
+}
+
+bool TF_Global_Form5::navigateOnEnter(EnterNavigation navigation, QKeyEvent *event)
+{
+    if (!isEnterKey(event))
+        return false;
+    QWidget *focused = focusWidget();
+    if (!focused || focused == this) {
+        if (navigation == EnterNavigation::MemosAreLeft)
+            return false;
+        focusNextPrevChild(true);
+        return true;
+    }
+    if (auto *grid = qobject_cast<QTableView *>(focused)) {
+        selectNextColumn(grid);
+        return false;
+    }
+    if (isMemo(focused) && navigation == EnterNavigation::MemosTakeEnter)
+        return false;
+    focusNextPrevChild(true);
+    return true;
+}
+
+bool TF_Global_Form5::takeFocusAway()
+{
+    QWidget *focused = focusWidget();
+    if (!focused || focused == this)
+        return true;
+    focused->clearFocus();
+    return focusWidget() != focused;
+}
+
+void TF_Global_Form5::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_centred)
+        return;
+    m_centred = true;
+    if (QScreen *screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDialog>
+
+class QHBoxLayout;
+class QKeyEvent;
+class QToolButton;
+
+// How Enter moves through a dialog. Everywhere it moves the focus on like Tab, except in a basic
+// grid (QTableView), where the selected column moves one to the right and wraps.
+enum class EnterNavigation {
+    // Memos take Enter as a new line; with no focused control Enter focuses the first control.
+    MemosTakeEnter,
+    // Memos are left like any control; with no focused control Enter goes on unhandled.
+    MemosAreLeft
+};
+
+// Base of the module's dialogs: a window centred on the screen with a white tool bar across the
+// top to which derived dialogs add their buttons from the left; the controls go in clientArea().
+class TF_Global_Form5 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TF_Global_Form5(QWidget *parent = nullptr);
+    ~TF_Global_Form5() override;
+
+    QWidget *clientArea() const { return m_clientArea; }
+
+protected:
+    // A tool bar button named objectName, placed right of the buttons added before.
+    QToolButton *addToolButton(const QString &objectName);
+
+    // With key preview on, FormKeyPress sees every key of the window before the focused control.
+    void setKeyPreview(bool on);
+    // True drops the key; false lets the focused control have it.
+    virtual bool FormKeyPress(QKeyEvent *event);
+    bool navigateOnEnter(EnterNavigation navigation, QKeyEvent *event);
+
+    // Takes the focus away from the current control so that it finishes a pending edit; false when
+    // the control keeps the focus because it refuses its value.
+    bool takeFocusAway();
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool isPreviewedKey(QObject *receiver) const;
+
+    QWidget *m_toolBar;
+    QHBoxLayout *m_buttonRow;
+    QWidget *m_clientArea;
+    bool m_keyPreview = false;
+    bool m_centred = false;
+};

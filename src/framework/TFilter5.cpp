@@ -1,0 +1,45 @@
+#include "TFilter5.h"
+
+#include <QEvent>
+#include <QToolButton>
+
+TFilter5::TFilter5(QWidget *parent) : TF_Global_Form5(parent)
+{
+    SpeedButton2 = addToolButton(QStringLiteral("SpeedButton2"));
+    SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"));
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFilter5::SpeedButton2Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFilter5::SpeedButton1Click);
+    setKeyPreview(true);
+    translateTexts();
+}
+
+void TFilter5::SpeedButton2Click()
+{
+    // A control that refuses its value (a number out of range) keeps the dialog open.
+    if (takeFocusAway())
+        accept();
+}
+
+void TFilter5::SpeedButton1Click()
+{
+    takeFocusAway();
+    reject();
+}
+
+bool TFilter5::FormKeyPress(QKeyEvent *event)
+{
+    return navigateOnEnter(EnterNavigation::MemosAreLeft, event);
+}
+
+void TFilter5::changeEvent(QEvent *event)
+{
+    TF_Global_Form5::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        translateTexts();
+}
+
+void TFilter5::translateTexts()
+{
+    SpeedButton2->setText(tr("&OK"));
+    SpeedButton1->setText(tr("&Cancela"));
+}
