@@ -16,22 +16,33 @@ struct DatabaseUrl
     QString directory;           // SQLite
     QString host;                // PostgreSQL
     int port = 5432;
-    QString user;
+    QString user;                // SQLite: the name the session works under ("sqlite:DIR?user=NAME"); OS user when empty
     QString databaseName;
 
     static DatabaseUrl parse(const QString &url); // throws ModuleError with one clear line
     QString toString() const;
 };
 
+// Whether opening a session may bring the database into being: only init-db asks for that.
+// SQLite: the folder and the schema files are created when missing; PostgreSQL: the database is
+// created (from the server's maintenance database "postgres") when it does not exist.
+enum class SessionMode { ExistingDatabase, CreateIfMissing };
+
 // Opens a session under the given Qt connection name and prepares it for the module:
 // on SQLite attaches the schema files (verta, verta_fin, verta_fis, verta_ger), registers the
 // stored routines and creates the connection-private tables; on PostgreSQL creates the
-// connection-private tables. Throws ModuleError when the database cannot be reached.
-QSqlDatabase openSession(const DatabaseUrl &url, const QString &qtConnectionName);
+// connection-private tables. Throws ModuleError when the database cannot be reached, and on
+// SQLite, unless created, when the folder does not hold the schema files.
+QSqlDatabase openSession(const DatabaseUrl &url, const QString &qtConnectionName,
+                         SessionMode mode = SessionMode::ExistingDatabase);
+// Closes the session and forgets its Qt connection name.
+void closeSession(const QString &qtConnectionName);
 
 bool schemaExists(QSqlDatabase &session);
-// Creates every object of the stand-in; the database must not hold them yet.
+// Creates every object of the stand-in; the database must not hold them yet. The role password
+// of VERTA_USER is stored salted and hashed; without one, EXTRATO_ROLE_PASSWORD (default "verta").
 void createSchema(QSqlDatabase &session);
+void createSchema(QSqlDatabase &session, const QString &rolePassword);
 // A small, realistic data set: two companies, banks 001, 237, 341, 637, 748, agencies,
 // accounts, histories with correspondence rules, movement kinds, statements in each status.
 void loadDemoData(QSqlDatabase &session);

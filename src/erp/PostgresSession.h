@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ErpDatabase.h"
+
+namespace erp {
+
+QSqlDatabase openPostgresSession(const DatabaseUrl &url, const QString &qtConnectionName, SessionMode mode);
+// A name PostgreSQL takes as an identifier exactly as written.
+QString quotedIdentifier(const QString &name);
+
+} // namespace erp

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The stand-in's objects described once, independently of the engine; SchemaDdl turns them into
+// the statements of each engine.
+namespace erp {
+
+enum class ColumnType { Integer, BigInt, Numeric, Money, Text, Date, Timestamp, Blob };
+
+struct Column
+{
+    QString name;
+    ColumnType type = ColumnType::Integer;
+    int size = 0;             // characters of a Text, digits of a Numeric
+    bool notNull = false;
+    QString defaultValue;     // an SQL expression both engines understand, or empty
+};
+
+struct ForeignKey
+{
+    QStringList columns;
+    QString table;            // a table of the same schema
+    QStringList references;
+    bool cascadeDelete = false;
+};
+
+struct Index
+{
+    QString name;
+    QStringList columns;
+};
+
+struct Table
+{
+    QString schema;           // "temp" for the connection-private tables
+    QString name;
+    QList<Column> columns;
+    QStringList primaryKey;
+    QList<ForeignKey> foreignKeys;
+    QList<Index> indexes;
+
+    QString qualifiedName() const { return schema + u'.' + name; }
+};
+
+struct Sequence
+{
+    QString schema;
+    QString name;
+};
+
+// The schemas of the ERP, in the order SQLite attaches their files.
+const QStringList &schemaNames();
+// Every ordinary table of the stand-in, parents before children.
+const QList<Table> &standInTables();
+// The tables each session gets for itself (staging tables and the value list).
+const QList<Table> &connectionPrivateTables();
+const QList<Sequence> &standInSequences();
+
+} // namespace erp

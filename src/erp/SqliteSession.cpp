@@ -1,0 +1,94 @@
+#include "SqliteSession.h"
+
+#include "ModuleError.h"
+#include "SchemaDdl.h"
+#include "SchemaDefinition.h"
+#include "SqlRunner.h"
+#include "SqliteRoutines.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <sqlite3.h>
+
+namespace erp {
+
+namespace {
+
+QString connectedUser(const DatabaseUrl &url)
+{
+    if (!url.user.isEmpty())
+        return url.user;
+    for (const char *variable : {"USER", "LOGNAME", "USERNAME"})
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return qEnvironmentVariable(variable);
+    return QStringLiteral("VERTA");
+}
+
+QString schemaFile(const QDir &directory, const QString &schema)
+{
+    return directory.absoluteFilePath(schema + QStringLiteral(".db"));
+}
+
+void checkFolder(const DatabaseUrl &url, const QDir &directory, SessionMode mode)
+{
+    if (mode == SessionMode::CreateIfMissing) {
+        if (!QDir().mkpath(directory.absolutePath()))
+            throw ModuleError(QStringLiteral("Não foi possível criar a pasta %1.").arg(directory.absolutePath()));
+        return;
+    }
+    for (const QString &schema : schemaNames())
+        if (!QFileInfo::exists(schemaFile(directory, schema)))
+            throw ModuleError(QStringLiteral("Não há banco de dados em %1 (falta o arquivo %2.db). Crie-o com "
+                                             "\"extrato init-db --db %3\".")
+                                  .arg(directory.absolutePath(), schema, url.toString()));
+}
+
+// One file per schema, attached to a session whose main database lives in memory.
+// Journal: WAL with synchronous=NORMAL on every file: the import commits after each staged
+// line, and in WAL a commit costs no fsync while readers of other sessions are not blocked.
+// busy_timeout lets two sessions (the host's and a tool's) wait for each other's writes instead
+// of failing at once. Foreign keys are enforced (they only tie tables of the same schema).
+void prepare(QSqlDatabase &session, const QDir &directory)
+{
+    execute(session, QStringLiteral("PRAGMA busy_timeout = 10000"));
+    execute(session, QStringLiteral("PRAGMA foreign_keys = ON"));
+    execute(session, QStringLiteral("PRAGMA temp_store = MEMORY"));
+    for (const QString &schema : schemaNames()) {
+        const QString file = schemaFile(directory, schema);
+        try {
+            execute(session, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema), {file});
+            execute(session, QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(schema));
+            execute(session, QStringLiteral("PRAGMA %1.synchronous = NORMAL").arg(schema));
+        } catch (const ModuleError &error) {
+            throw ModuleError(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(file, error.message()));
+        }
+    }
+}
+
+} // namespace
+
+sqlite3 *sqliteHandle(const QSqlDatabase &session)
+{
+    const QVariant handle = session.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw ModuleError(QStringLiteral("A sessão não é do SQLite."));
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+QSqlDatabase openSqliteSession(const DatabaseUrl &url, const QString &qtConnectionName, SessionMode mode)
+{
+    const QDir directory(url.directory);
+    checkFolder(url, directory, mode);
+    return openPreparedSession(
+        QStringLiteral("QSQLITE"), qtConnectionName,
+        [](QSqlDatabase &session) { session.setDatabaseName(QStringLiteral(":memory:")); },
+        [&](QSqlDatabase &session) {
+            prepare(session, directory);
+            registerSqliteRoutines(sqliteHandle(session), connectedUser(url));
+            for (const QString &statement : privateTableStatements(Engine::Sqlite))
+                execute(session, statement);
+        });
+}
+
+} // namespace erp

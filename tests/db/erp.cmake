@@ -1,0 +1,2 @@
+extrato_test(test_erp_standin SOURCES ErpStandInTest.cpp LIBS extrato_testsupport)
+extrato_test(test_erp_sqlite SOURCES ErpSqliteTest.cpp LIBS extrato_testsupport)

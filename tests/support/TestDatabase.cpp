@@ -1,0 +1,127 @@
+#include "TestDatabase.h"
+
+#include "ErpDatabase.h"
+#include "ModuleError.h"
+#include "PostgresTestServer.h"
+#include "Query.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+std::vector<Engine> availableEngines()
+{
+    std::vector<Engine> engines{Engine::Sqlite};
+    if (PostgresTestServer::configured())
+        engines.push_back(Engine::Postgres);
+    return engines;
+}
+
+std::string engineName(const ::testing::TestParamInfo<Engine> &info)
+{
+    return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+TestDatabase::TestDatabase(Engine engine, bool demo) : m_engine(engine)
+{
+    static int serial = 0;
+    m_mainSession = QStringLiteral("extrato-test-%1").arg(++serial);
+    try {
+        QSqlDatabase main;
+        if (engine == Engine::Sqlite) {
+            m_directory = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/extrato-test-XXXXXX"));
+            if (!m_directory->isValid())
+                throw ModuleError(QStringLiteral("Não foi possível criar uma pasta temporária: ") + m_directory->errorString());
+            m_url = QStringLiteral("sqlite:") + m_directory->path();
+            main = erp::openSession(erp::DatabaseUrl::parse(m_url), m_mainSession, erp::SessionMode::CreateIfMissing);
+            m_sessions << m_mainSession;
+            erp::createSchema(main);
+            if (demo)
+                erp::loadDemoData(main);
+        } else {
+            m_postgresDatabase = PostgresTestServer::createDatabase(demo);
+            m_url = PostgresTestServer::url(m_postgresDatabase).toString();
+            main = erp::openSession(erp::DatabaseUrl::parse(m_url), m_mainSession);
+            m_sessions << m_mainSession;
+        }
+        m_connection = std::make_unique<db::Connection>(QStringLiteral("Data_Base"));
+        m_connection->attach(main);
+    } catch (...) {
+        release();
+        throw;
+    }
+}
+
+TestDatabase::~TestDatabase()
+{
+    release();
+}
+
+void TestDatabase::release()
+{
+    m_connection.reset();
+    for (const QString &name : std::as_const(m_sessions))
+        erp::closeSession(name);
+    m_sessions.clear();
+    if (!m_postgresDatabase.isEmpty()) {
+        try {
+            PostgresTestServer::dropDatabase(m_postgresDatabase);
+        } catch (const ModuleError &error) {
+            ADD_FAILURE() << "could not drop " << m_postgresDatabase.toStdString() << ": " << error.what();
+        }
+        m_postgresDatabase.clear();
+    }
+    m_directory.reset();
+}
+
+QString TestDatabase::url() const
+{
+    return m_url;
+}
+
+QSqlDatabase TestDatabase::session()
+{
+    return QSqlDatabase::database(m_mainSession, false);
+}
+
+QSqlDatabase TestDatabase::openSession(const QString &qtName)
+{
+    QSqlDatabase opened = erp::openSession(erp::DatabaseUrl::parse(m_url), qtName);
+    m_sessions << qtName;
+    return opened;
+}
+
+db::Connection &TestDatabase::connection()
+{
+    return *m_connection;
+}
+
+void TestDatabase::exec(const QString &sql, const QVariantMap &params)
+{
+    db::Query query(*m_connection, sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        query.setParam(it.key(), it.value());
+    query.exec();
+}
+
+QVariant TestDatabase::scalar(const QString &sql, const QVariantMap &params)
+{
+    db::Query query(*m_connection, sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        query.setParam(it.key(), it.value());
+    query.open();
+    return query.eof() ? QVariant() : query.value(0);
+}
+
+void DatabaseTest::SetUp()
+{
+    database = std::make_unique<TestDatabase>(GetParam());
+}
+
+void DatabaseTest::TearDown()
+{
+    database.reset();
+}
+
+} // namespace testsupport
