@@ -1,0 +1,75 @@
+#include "CommandLine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace cli {
+
+QTextStream &standardOutput()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &standardError()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int fail(const QString &message)
+{
+    standardOutput().flush();
+    standardError() << "extrato: " << message << Qt::endl;
+    return Failure;
+}
+
+int usageFailure(const Command &command, const QString &message)
+{
+    standardError() << "extrato " << command.verb << ": " << message << '\n'
+                    << "uso: extrato " << command.verb << ' ' << command.usage << Qt::endl;
+    return UsageFailure;
+}
+
+std::optional<Options> Options::parse(const Command &command, const QStringList &arguments, const QList<OptionSpec> &specs)
+{
+    Options options;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (!argument.startsWith(QLatin1String("--"))) {
+            usageFailure(command, QStringLiteral("argumento inesperado: %1").arg(argument));
+            return std::nullopt;
+        }
+        const QString name = argument.mid(2).section(u'=', 0, 0);
+        const auto spec = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec &s) { return s.name == name; });
+        if (spec == specs.end()) {
+            usageFailure(command, QStringLiteral("opção desconhecida: --%1").arg(name));
+            return std::nullopt;
+        }
+        QString value;
+        if (argument.contains(u'=')) {
+            value = argument.section(u'=', 1);
+        } else if (spec->takesValue) {
+            if (i + 1 >= arguments.size()) {
+                usageFailure(command, QStringLiteral("falta o valor de --%1").arg(name));
+                return std::nullopt;
+            }
+            value = arguments.at(++i);
+        }
+        if (spec->takesValue == value.isEmpty()) {
+            usageFailure(command, spec->takesValue ? QStringLiteral("falta o valor de --%1").arg(name)
+                                                   : QStringLiteral("--%1 não leva valor").arg(name));
+            return std::nullopt;
+        }
+        options.m_values.insert(name, value);
+    }
+    for (const OptionSpec &spec : specs) {
+        if (spec.required && !options.isSet(spec.name)) {
+            usageFailure(command, QStringLiteral("falta a opção --%1").arg(spec.name));
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+} // namespace cli

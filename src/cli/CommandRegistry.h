@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace cli {
+
+enum ExitCode { Success = 0, Failure = 1, UsageFailure = 2 };
+
+// One verb of the tool: what follows the verb on the command line goes to run(), which returns
+// the exit code. A ModuleError escaping run() is reported by main() as a failure.
+struct Command
+{
+    QString verb;
+    QString usage;    // the arguments, as shown after "extrato <verb>"
+    QString summary;  // one line for the list of commands
+    std::function<int(const QStringList &arguments)> run;
+};
+
+class CommandRegistry
+{
+public:
+    static void add(const Command &command);
+    static const Command *find(const QString &verb);
+    static QList<Command> commands(); // by verb
+};
+
+// Each command file registers its verb with one static object of this kind.
+struct CommandRegistration
+{
+    explicit CommandRegistration(const Command &command) { CommandRegistry::add(command); }
+};
+
+} // namespace cli

@@ -1,0 +1,41 @@
+// extrato init-db: creates the ERP database stand-in, optionally with the demo data.
+#include "CommandLine.h"
+#include "DatabaseSession.h"
+#include "ErpDatabase.h"
+#include "ModuleError.h"
+
+namespace {
+
+int initDb(const cli::Command &command, const QStringList &arguments)
+{
+    const std::optional<cli::Options> options =
+        cli::Options::parse(command, arguments, {{QStringLiteral("db"), true, true}, {QStringLiteral("demo"), false, false}});
+    if (!options)
+        return cli::UsageFailure;
+    erp::DatabaseUrl url;
+    try {
+        url = erp::DatabaseUrl::parse(options->value(QStringLiteral("db")));
+    } catch (const ModuleError &error) {
+        return cli::usageFailure(command, error.message());
+    }
+    cli::DatabaseSession database(url, erp::SessionMode::CreateIfMissing);
+    if (erp::schemaExists(database.session())) {
+        cli::standardOutput() << "O banco de dados já existe em " << url.toString() << "; nada foi alterado.\n";
+        return cli::Success;
+    }
+    erp::createSchema(database.session());
+    const bool demo = options->isSet(QStringLiteral("demo"));
+    if (demo)
+        erp::loadDemoData(database.session());
+    cli::standardOutput() << "Banco de dados criado em " << url.toString()
+                          << (demo ? " com os dados de demonstração.\n" : ".\n");
+    return cli::Success;
+}
+
+const cli::Command InitDb{QStringLiteral("init-db"), QStringLiteral("--db URL [--demo]"),
+                          QStringLiteral("cria as tabelas e rotinas do ERP (e os dados de demonstração com --demo); "
+                                         "um banco já criado fica como está"),
+                          [](const QStringList &arguments) { return initDb(InitDb, arguments); }};
+const cli::CommandRegistration registration(InitDb);
+
+} // namespace

@@ -1,0 +1,44 @@
+// extrato: the command-line tool of the bank statement module, for administrators and batch work.
+#include "CommandLine.h"
+#include "CommandRegistry.h"
+#include "ModuleError.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+int listCommands(QTextStream &stream)
+{
+    stream << "uso: extrato <comando> [opções]\n\ncomandos:\n";
+    for (const cli::Command &command : cli::CommandRegistry::commands())
+        stream << "  extrato " << command.verb << ' ' << command.usage << "\n      " << command.summary << '\n';
+    stream.flush();
+    return cli::UsageFailure;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QStringList arguments = application.arguments().mid(1);
+    if (arguments.isEmpty())
+        return listCommands(cli::standardError());
+    const QString verb = arguments.takeFirst();
+    if (verb == QLatin1String("--help") || verb == QLatin1String("help")) {
+        listCommands(cli::standardOutput());
+        return cli::Success;
+    }
+    const cli::Command *command = cli::CommandRegistry::find(verb);
+    if (!command) {
+        cli::standardError() << "extrato: comando desconhecido: " << verb << '\n';
+        return listCommands(cli::standardError());
+    }
+    try {
+        const int code = command->run(arguments);
+        cli::standardOutput().flush();
+        return code;
+    } catch (const ModuleError &error) {
+        return cli::fail(error.message());
+    }
+}
