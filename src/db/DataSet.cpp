@@ -160,9 +160,12 @@ void DataSet::open()
 
     Connection &connection = this->connection();
     if (!m_query || m_queryConnection != &connection) {
+        if (m_queryConnection)
+            disconnect(m_queryConnection, &Connection::beforeClose, this, &DataSet::onConnectionClosing);
         m_query = std::make_unique<Query>(connection);
         m_query->setSql(m_sql);
         m_queryConnection = &connection;
+        connect(&connection, &Connection::beforeClose, this, &DataSet::onConnectionClosing);
     }
     for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
         m_query->setParam(it.key(), it.value());
@@ -200,8 +203,6 @@ void DataSet::open()
     m_deletedRows.clear();
     m_state = State::Browse;
     setPosition(isEmpty() ? -1 : 0, true, isEmpty());
-    m_openConnection = &connection;
-    connect(&connection, &Connection::beforeClose, this, &DataSet::onConnectionClosing);
     Q_EMIT rowsReset();
 
     Q_EMIT afterOpen();
@@ -226,9 +227,6 @@ void DataSet::refresh()
 
 void DataSet::closeCache()
 {
-    if (m_openConnection)
-        disconnect(m_openConnection, &Connection::beforeClose, this, &DataSet::onConnectionClosing);
-    m_openConnection = nullptr;
     Q_EMIT rowsAboutToBeReset();
     m_rows.clear();
     m_deletedRows.clear();
@@ -241,11 +239,13 @@ void DataSet::closeCache()
     Q_EMIT rowsReset();
 }
 
-// The connection goes away: this data set closes whatever its handlers say.
+// The session goes away with the statement prepared on it; an open data set closes whatever its
+// handlers say.
 void DataSet::onConnectionClosing()
 {
     m_query.reset();
-    m_queryConnection = nullptr;
+    if (!isOpen())
+        return;
     try {
         Q_EMIT beforeClose();
     } catch (const std::exception &error) {

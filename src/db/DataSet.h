@@ -202,7 +202,6 @@ private:
     QHash<QString, QVariant> m_params; // key: upper-cased name
     std::unique_ptr<Query> m_query;     // kept prepared while text and connection stay the same
     QPointer<Connection> m_queryConnection;
-    QPointer<Connection> m_openConnection;
     QPointer<UpdateSql> m_updateSql;
     bool m_cachedUpdates = true;
 

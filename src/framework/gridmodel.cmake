@@ -1,6 +1,4 @@
 # The table model that shows a data set in a grid; Qt Gui only, no widgets.
-# src/db/CMakeLists.txt lists its sources itself; the data set library is declared from here (guarded).
-include(${CMAKE_CURRENT_LIST_DIR}/../db/dataset.cmake)
 add_library(extrato_gridmodel STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DataSetModel.cpp ${CMAKE_CURRENT_LIST_DIR}/DataSetModel.h
 )
