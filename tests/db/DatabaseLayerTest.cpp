@@ -1,0 +1,183 @@
+#include "Connection.h"
+#include "ModuleError.h"
+#include "Query.h"
+#include "ServerBlock.h"
+#include "TestDatabase.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+using testsupport::DatabaseTest;
+
+namespace {
+
+class DatabaseLayerTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        database->exec(QStringLiteral("CREATE TABLE verta_fin.teste_camada (id INTEGER, texto VARCHAR(200), dia DATE, "
+                                      "momento TIMESTAMP, valor NUMERIC(15,2), arquivo %1)")
+                           .arg(GetParam() == testsupport::Engine::Postgres ? QStringLiteral("BYTEA") : QStringLiteral("BLOB")));
+    }
+
+    int count(const QString &where = QStringLiteral("1 = 1"))
+    {
+        return database->scalar(QStringLiteral("SELECT COUNT(*) FROM verta_fin.teste_camada WHERE ") + where).toInt();
+    }
+};
+
+TEST_P(DatabaseLayerTest, TypedValuesTravelBoundAndNeverChangeTheStatement)
+{
+    const QStringList hostile{
+        QStringLiteral("x'); DELETE FROM verta_fin.teste_camada; --"),
+        QStringLiteral("' OR '1'='1"),
+        QStringLiteral(":id and :texto"),
+        QStringLiteral("\"; DROP TABLE verta_fin.teste_camada; /*"),
+    };
+    db::Query insert(database->connection(), QStringLiteral("INSERT INTO verta_fin.teste_camada (id, texto) VALUES (:id, :texto)"));
+    for (int i = 0; i < hostile.size(); ++i) {
+        insert.setParam(QStringLiteral("id"), i);
+        insert.setParam(QStringLiteral("texto"), hostile.at(i));
+        insert.exec();
+    }
+    db::Query select(database->connection(), QStringLiteral("SELECT id, texto FROM verta_fin.teste_camada WHERE texto = :texto"));
+    for (int i = 0; i < hostile.size(); ++i) {
+        select.setParam(QStringLiteral("texto"), hostile.at(i));
+        select.open();
+        ASSERT_FALSE(select.eof()) << hostile.at(i).toStdString();
+        EXPECT_EQ(select.value(QStringLiteral("ID")).toInt(), i);
+        select.next();
+        EXPECT_TRUE(select.eof());
+    }
+    EXPECT_EQ(count(), hostile.size());
+}
+
+TEST_P(DatabaseLayerTest, EveryOccurrenceOfANameTakesTheSameValue)
+{
+    db::Query query(database->connection(),
+                    QStringLiteral("INSERT INTO verta_fin.teste_camada (id, valor) VALUES (:N, CAST(:n AS NUMERIC) * 2)"));
+    query.setParam(QStringLiteral("n"), 21);
+    query.exec();
+    EXPECT_EQ(database->scalar(QStringLiteral("SELECT valor FROM verta_fin.teste_camada WHERE id = 21")).toDouble(), 42.0);
+}
+
+TEST_P(DatabaseLayerTest, DatesLargeObjectsAndNullsRoundTrip)
+{
+    QByteArray bytes("\x00\x01\xff'\\end", 8);
+    db::Query insert(database->connection(),
+                     QStringLiteral("INSERT INTO verta_fin.teste_camada (id, dia, momento, arquivo, texto) "
+                                    "VALUES (1, :dia, :momento, :arquivo, :texto)"));
+    insert.setParam(QStringLiteral("dia"), QDate(2024, 12, 31));
+    insert.setParam(QStringLiteral("momento"), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
+    insert.setBlobParam(QStringLiteral("arquivo"), bytes);
+    insert.setParam(QStringLiteral("texto"), QVariant());
+    insert.exec();
+
+    db::Query select(database->connection(), QStringLiteral("SELECT dia, momento, arquivo, texto FROM verta_fin.teste_camada "
+                                                            "WHERE dia = :dia"));
+    select.setParam(QStringLiteral("dia"), QDate(2024, 12, 31));
+    select.open();
+    ASSERT_FALSE(select.eof());
+    EXPECT_EQ(select.value(QStringLiteral("dia")).toDate(), QDate(2024, 12, 31));
+    EXPECT_EQ(select.value(QStringLiteral("MOMENTO")).toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
+    EXPECT_EQ(select.value(QStringLiteral("arquivo")).toByteArray(), bytes);
+    EXPECT_TRUE(select.value(QStringLiteral("texto")).isNull());
+    EXPECT_THROW(select.value(QStringLiteral("inexistente")), ModuleError);
+}
+
+TEST_P(DatabaseLayerTest, ACommitStepCommitsAllPendingWorkAndTheTransactionGoesOn)
+{
+    db::Connection &connection = database->connection();
+    connection.startTransaction();
+    database->exec(QStringLiteral("INSERT INTO verta_fin.teste_camada (id) VALUES (1)"));
+    db::ServerBlock block(connection);
+    block.add(QStringLiteral("INSERT INTO verta_fin.teste_camada (id) VALUES (:id)")).addCommit();
+    block.setParam(QStringLiteral("id"), 2);
+    block.exec();
+    EXPECT_TRUE(connection.inTransaction());
+    database->exec(QStringLiteral("INSERT INTO verta_fin.teste_camada (id) VALUES (3)"));
+    connection.rollback();
+    EXPECT_EQ(count(), 2); // 1 and 2 were committed by the block, 3 was rolled back
+}
+
+TEST_P(DatabaseLayerTest, AFailingBlockUndoesItsOwnStepsOnlyAndTheTransactionStaysUsable)
+{
+    db::Connection &connection = database->connection();
+    connection.startTransaction();
+    database->exec(QStringLiteral("INSERT INTO verta_fin.teste_camada (id) VALUES (1)"));
+    db::ServerBlock block(connection);
+    block.add(QStringLiteral("INSERT INTO verta_fin.teste_camada (id) VALUES (2)"))
+        .add(QStringLiteral("INSERT INTO verta_fin.tabela_que_nao_existe (id) VALUES (3)"));
+    EXPECT_THROW(block.exec(), ModuleError);
+    // the failed statement did not poison the transaction
+    database->exec(QStringLiteral("INSERT INTO verta_fin.teste_camada (id) VALUES (4)"));
+    connection.commit();
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(count(QStringLiteral("id IN (1, 4)")), 2);
+}
+
+TEST_P(DatabaseLayerTest, TransactionGuardRollsBackUnlessCommitted)
+{
+    {
+        db::TransactionGuard guard(database->connection());
+        database->exec(QStringLiteral("INSERT INTO verta_fin.teste_camada (id) VALUES (1)"));
+    }
+    EXPECT_FALSE(database->connection().inTransaction());
+    EXPECT_EQ(count(), 0);
+    {
+        db::TransactionGuard guard(database->connection());
+        database->exec(QStringLiteral("INSERT INTO verta_fin.teste_camada (id) VALUES (1)"));
+        guard.commit();
+    }
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_P(DatabaseLayerTest, ConnectionsAreFoundByNameWithoutRegardToCase)
+{
+    EXPECT_EQ(db::Connection::find(QStringLiteral("data_base")), &database->connection());
+    EXPECT_EQ(&db::Connection::byName(QStringLiteral("DATA_BASE")), &database->connection());
+    EXPECT_EQ(db::Connection::find(QStringLiteral("outra")), nullptr);
+    EXPECT_THROW(db::Connection::byName(QStringLiteral("outra")), ModuleError);
+}
+
+TEST_P(DatabaseLayerTest, AnAttachedConnectionSharesTheHostSessionAndDetachingLeavesItOpen)
+{
+    QSqlDatabase host = database->session();
+    db::Connection module(QStringLiteral("Modulo_Teste"));
+    module.attach(host);
+    module.startTransaction();
+    db::Query(module, QStringLiteral("INSERT INTO verta_fin.teste_camada (id) VALUES (7)")).exec();
+    // the host's own data set sees the uncommitted row: one session, one transaction
+    EXPECT_EQ(count(QStringLiteral("id = 7")), 1);
+    EXPECT_TRUE(database->connection().inTransaction());
+    module.rollback();
+    module.detach();
+    EXPECT_TRUE(host.isOpen());
+    EXPECT_EQ(count(QStringLiteral("id = 7")), 0);
+}
+
+TEST_P(DatabaseLayerTest, ReadingForwardAndBackToTheFirstRow)
+{
+    database->exec(QStringLiteral("INSERT INTO verta_fin.teste_camada (id) VALUES (1)"));
+    database->exec(QStringLiteral("INSERT INTO verta_fin.teste_camada (id) VALUES (2)"));
+    db::Query query(database->connection(), QStringLiteral("SELECT id FROM verta_fin.teste_camada ORDER BY id"));
+    query.open();
+    EXPECT_EQ(query.value(0).toInt(), 1);
+    EXPECT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), 2);
+    EXPECT_FALSE(query.next());
+    EXPECT_TRUE(query.eof());
+    query.first();
+    EXPECT_EQ(query.value(0).toInt(), 1);
+
+    db::Query empty(database->connection(), QStringLiteral("SELECT id FROM verta_fin.teste_camada WHERE id > 9"));
+    empty.open();
+    EXPECT_TRUE(empty.isEmpty());
+}
+
+} // namespace
+
+EXTRATO_DATABASE_TEST_SUITE(DatabaseLayerTest);

@@ -1,0 +1,3 @@
+extrato_test(test_database_layer SOURCES DatabaseLayerTest.cpp LIBS extrato_testsupport)
+extrato_test(test_shared_services SOURCES SharedServicesTest.cpp LIBS extrato_testsupport extrato_core)
+extrato_test(test_statement_model SOURCES StatementModelTest.cpp LIBS extrato_testsupport extrato_statement_core)
