@@ -1,0 +1,29 @@
+#pragma once
+
+#include "TF_Single_Form5.h"
+
+class DataSetModel;
+class QLabel;
+class QTableView;
+
+namespace db {
+class DataSet;
+}
+
+// The accounting inconsistencies a failed online posting ("CTB_ONLINE") recorded in the database,
+// listed by the error window.
+class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5
+{
+    Q_OBJECT
+public:
+    explicit TF_ProcessarContabilizacaoInconsistencia(QWidget *parent = nullptr);
+
+    // Reopens Q_Inconsistencia; true when there is anything to list.
+    bool abreInconsistencias();
+
+private:
+    db::DataSet *Q_Inconsistencia;
+    DataSetModel *m_modelo;
+    QTableView *view_Inconsistencia;
+    QLabel *L_Total;
+};
