@@ -1,0 +1,70 @@
+#include "FebrabanFile.h"
+
+namespace importer {
+
+namespace {
+
+// Columns common to the three readers.
+constexpr FixedField RecordType{"tipo de registro", 8, 1};
+constexpr FixedField OpeningBalance{"saldo inicial", 151, 18};
+constexpr FixedField OpeningBalanceSign{"sinal do saldo", 169, 1};
+constexpr FixedField DebitTotal{"total de débitos", 177, 18};
+constexpr FixedField CreditTotal{"total de créditos", 195, 18};
+constexpr FixedField Bank{"banco", 1, 3};
+constexpr FixedField Agency{"agência", 53, 5};
+constexpr FixedField AgencyDigit{"dígito da agência", 58, 1};
+constexpr FixedField Account{"conta", 59, 12};
+constexpr FixedField AccountDigit{"dígito da conta", 71, 1};
+constexpr FixedField EntryDate{"data do lançamento", 143, 8};
+constexpr FixedField Amount{"valor", 151, 18};
+constexpr FixedField EntryType{"tipo", 169, 1};
+
+constexpr QChar LotHeader = u'1';
+constexpr QChar Detail = u'3';
+constexpr QChar LotTrailer = u'5';
+
+} // namespace
+
+bool FebrabanFile::readBalances()
+{
+    m_balances = {};
+    for (qsizetype i = 0; i < m_lines.count(); ++i) {
+        const FixedWidthRecord record(m_lines.line(i), TextLines::numberOf(i));
+        if (record.length() != LineLength)
+            return false;
+        const QChar type = record.character(RecordType);
+        if (type == LotHeader) {
+            const Cents balance = record.cents(OpeningBalance);
+            m_balances.saldoInicial = record.character(OpeningBalanceSign) == u'D' ? -balance : balance;
+        } else if (type == LotTrailer) {
+            m_balances.totalDebito = record.cents(DebitTotal);
+            m_balances.totalCredito = record.cents(CreditTotal);
+        }
+    }
+    return true;
+}
+
+void FebrabanFile::forEachEntry(const Period &period, const std::function<void(const StatementEntry &)> &take) const
+{
+    for (qsizetype i = 0; i < m_lines.count(); ++i) {
+        const FixedWidthRecord record(m_lines.line(i), TextLines::numberOf(i));
+        if (record.character(RecordType) != Detail)
+            continue;
+        StatementEntry entry;
+        entry.dataLancamento = record.date(EntryDate);
+        if (!period.contains(entry.dataLancamento))
+            continue;
+        entry.banco = record.integer(Bank);
+        entry.agencia = record.integer(Agency);
+        entry.digitoAgencia = record.string(AgencyDigit);
+        entry.conta = record.integer(Account);
+        entry.digitoConta = record.string(AccountDigit);
+        entry.valor = record.cents(Amount);
+        entry.tipo = record.string(EntryType);
+        entry.historico = record.text(m_columns.description).toString().toUpper();
+        entry.numeroDocumento = record.string(m_columns.document);
+        take(entry);
+    }
+}
+
+} // namespace importer

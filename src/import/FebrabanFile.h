@@ -1,0 +1,42 @@
+#pragma once
+
+#include "FixedWidthRecord.h"
+#include "StatementEntry.h"
+#include "TextLines.h"
+
+#include <functional>
+
+namespace importer {
+
+// Where the three Febraban readers take an entry's description and document number from.
+struct FebrabanColumns
+{
+    FixedField description;
+    FixedField document;
+};
+
+// A Febraban 240-column statement file, read without any database: the first pass tests every
+// line's length and takes the opening balance (last lot header) and the totals (last lot trailer);
+// the second pass hands over the detail records of the period.
+class FebrabanFile
+{
+public:
+    static constexpr int LineLength = 240;
+
+    FebrabanFile(const TextLines &lines, const FebrabanColumns &columns) : m_lines(lines), m_columns(columns) {}
+
+    // False when some line is not exactly 240 characters long.
+    bool readBalances();
+    const FileBalances &balances() const { return m_balances; }
+
+    // Every detail whose day lies in the period, in file order. A field that does not convert
+    // throws ModuleError; the entries handed over before it stay handed over.
+    void forEachEntry(const Period &period, const std::function<void(const StatementEntry &)> &take) const;
+
+private:
+    const TextLines &m_lines;
+    FebrabanColumns m_columns;
+    FileBalances m_balances;
+};
+
+} // namespace importer

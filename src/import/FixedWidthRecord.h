@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Cents.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringView>
+
+namespace importer {
+
+// One field of a fixed-width record: its name as a message shows it, its first column (1-based)
+// and its length in characters.
+struct FixedField
+{
+    const char *name;
+    int first;
+    int length;
+
+    int last() const { return first + length - 1; }
+};
+
+// One line of a fixed-width file: cuts fields by columns (the tokenizing) and turns their text
+// into values (the interpretation). A value that does not convert throws ModuleError naming the
+// line, the field and its columns.
+class FixedWidthRecord
+{
+public:
+    FixedWidthRecord(QStringView text, int lineNumber) : m_text(text), m_lineNumber(lineNumber) {}
+
+    int lineNumber() const { return m_lineNumber; }
+    qsizetype length() const { return m_text.size(); }
+
+    // The field's characters; the part beyond the end of the line is missing.
+    QStringView text(const FixedField &field) const;
+    QString string(const FixedField &field) const { return text(field).toString(); }
+    QChar character(const FixedField &field) const;
+
+    // Digits, blanks around them allowed.
+    qint64 integer(const FixedField &field) const;
+    // Digits holding cents.
+    Cents cents(const FixedField &field) const { return Cents(integer(field)); }
+    // A day written as DDMMYYYY, or as DDMMYY of the years 2000-2099 when centuryPrefix is given.
+    QDate date(const FixedField &field, QStringView centuryPrefix = {}) const;
+
+private:
+    [[noreturn]] void fail(const FixedField &field, const QString &problem) const;
+
+    QStringView m_text;
+    int m_lineNumber;
+};
+
+} // namespace importer

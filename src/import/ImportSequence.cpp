@@ -1,0 +1,154 @@
+#include "ImportSequence.h"
+
+#include "CheckPass.h"
+#include "Connection.h"
+#include "FixedWidthSources.h"
+#include "ImportSession.h"
+#include "MessageService.h"
+#include "ModuleError.h"
+#include "OfxSource.h"
+#include "Query.h"
+#include "StagingQuery.h"
+#include "StagingTables.h"
+
+#include <QFile>
+
+namespace importer {
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ModuleError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
+std::unique_ptr<StatementSource> makeSource(const ReaderTraits &traits, const TextLines &lines, db::Connection &connection,
+                                            const ImportRequest &request)
+{
+    switch (traits.kind) {
+    case ReaderKind::Ofx:
+        return std::make_unique<OfxSource>(connection, request);
+    case ReaderKind::Txt:
+        return std::make_unique<FixedWidthSource<TxtFile>>(TxtFile(lines), request.period());
+    case ReaderKind::Bradesco:
+    case ReaderKind::Sofisa:
+    case ReaderKind::PadraoFebraban:
+        break;
+    }
+    return std::make_unique<FixedWidthSource<FebrabanFile>>(FebrabanFile(lines, traits.febrabanColumns), request.period());
+}
+
+} // namespace
+
+db::Connection &sessionConnection()
+{
+    return db::Connection::byName(QStringLiteral("Data_Base"));
+}
+
+ImportSequence::ImportSequence(db::Connection &connection, const ImportRequest &request, ReaderKind reader)
+    : m_connection(connection), m_request(request), m_traits(ReaderTraits::of(reader))
+{
+}
+
+RunOutcome ImportSequence::run(ReviewHandOver &review)
+{
+    DesfazTransacao(m_connection);
+    m_connection.startTransaction();
+
+    QByteArray bytes = readBytes(m_request.filePath);
+    QVector<StagingRow> rows;
+    {
+        const TextLines lines(m_traits.kind == ReaderKind::Ofx ? QByteArray() : bytes);
+        const std::unique_ptr<StatementSource> source = makeSource(m_traits, lines, m_connection, m_request);
+        if (!source->readFile()) {
+            DesfazTransacao(m_connection);
+            return RunOutcome::Stopped;
+        }
+        StagingTables staging(m_connection, m_traits);
+        staging.empty();
+        if (m_progress)
+            staging.setProgress([this](int staged) { m_progress(QStringLiteral("leitura"), staged); });
+        source->stageEntries(staging);
+        const bool rowsStaged = staging.stagedCount() > 0;
+
+        rows = StagingQuery(m_connection).rows();
+        if (rows.isEmpty()) {
+            if (m_traits.ofxOutcomes && rowsStaged)
+                MessageService::error(QStringLiteral("Estrutura do Arquivo inválida! "));
+            else
+                MessageService::information(QStringLiteral("Não existe dados para o período selecionado.! "));
+            return RunOutcome::Stopped;
+        }
+    }
+    if (m_progress)
+        m_progress(QStringLiteral("verificação"), int(rows.size()));
+
+    CheckPass pass(m_connection,
+                   InconsistencyRules({m_traits.bankRule, QString::fromUtf8(m_traits.bankRuleSolution),
+                                       m_request.sequencialContaCorrente, m_traits.bankSuffixA(m_request.bankCode),
+                                       m_traits.bankSuffixB(m_request.bankCode)}));
+    const QStringList conciliated = pass.examine(rows);
+    if (m_traits.ofxOutcomes && !conciliated.isEmpty()) {
+        DesfazTransacao(m_connection);
+        MessageService::warning(ConciliatedDays::cancelMessage(conciliated));
+        return RunOutcome::Cancelled;
+    }
+    pass.probeLastDay(rows);
+    rows.clear();
+
+    ImportSession session(m_connection, m_request, std::move(bytes));
+    review.review(session);
+    return session.committed() ? RunOutcome::Committed : RunOutcome::Reviewed;
+}
+
+RunOutcome runImport(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress)
+{
+    db::Connection &connection = sessionConnection();
+    db::Query probe(connection, QStringLiteral("select /*PRG# 8738*/  1 from dual"));
+    probe.open();
+    probe.close();
+    if (checkInput(request) != InputProblem::None)
+        return RunOutcome::InputRefused;
+    ImportSequence sequence(connection, request, chooseReader(request.layout, request.bankCode));
+    sequence.setProgress(progress);
+    return sequence.run(review);
+}
+
+namespace {
+
+RunOutcome runReader(ReaderKind kind, const ImportRequest &request, ReviewHandOver &review)
+{
+    return ImportSequence(sessionConnection(), request, kind).run(review);
+}
+
+} // namespace
+
+RunOutcome ImportarBradesco(const ImportRequest &request, ReviewHandOver &review)
+{
+    return runReader(ReaderKind::Bradesco, request, review);
+}
+
+RunOutcome ImportarSofisa(const ImportRequest &request, ReviewHandOver &review)
+{
+    return runReader(ReaderKind::Sofisa, request, review);
+}
+
+RunOutcome ImportarPadraoFebraban(const ImportRequest &request, ReviewHandOver &review)
+{
+    return runReader(ReaderKind::PadraoFebraban, request, review);
+}
+
+RunOutcome ImportarOFX(const ImportRequest &request, ReviewHandOver &review)
+{
+    return runReader(ReaderKind::Ofx, request, review);
+}
+
+RunOutcome ImportarTXT(const ImportRequest &request, ReviewHandOver &review)
+{
+    return runReader(ReaderKind::Txt, request, review);
+}
+
+} // namespace importer

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ImportRequest.h"
+#include "ReaderTraits.h"
+
+#include <functional>
+
+namespace db {
+class Connection;
+}
+
+namespace importer {
+
+class ImportSession;
+
+// Where a reader hands its staged set over for review (the review screen, the command line, a test).
+// The import's transaction stays open while it runs.
+class ReviewHandOver
+{
+public:
+    virtual ~ReviewHandOver() = default;
+    virtual void review(ImportSession &session) = 0;
+};
+
+// How a run of the import dialog ended.
+enum class RunOutcome {
+    InputRefused, // an input check refused; nothing ran
+    Stopped,      // the reader refused the file, or nothing was staged; the dialog stays open
+    Cancelled,    // OFX: a staged day is conciliated; rolled back, the dialog closes
+    Reviewed,     // the review closed without a commit; the dialog stays open
+    Committed,    // the review committed the statements; the dialog closes
+};
+
+// Progress of a long run: the phase ("leitura", "verificação") and how many entries it has done.
+using ImportProgress = std::function<void(const QString &phase, int done)>;
+
+// The import sequence every reader runs around its own reading of the file: a fresh transaction,
+// the first pass, the staging tables emptied and refilled, the staging query, the check pass,
+// the existing-statement probe and the hand-over to the review. A failure of the database or of
+// a conversion is thrown as ModuleError; the transaction then stays open (the next run rolls it back).
+class ImportSequence
+{
+public:
+    ImportSequence(db::Connection &connection, const ImportRequest &request, ReaderKind reader);
+
+    void setProgress(ImportProgress progress) { m_progress = std::move(progress); }
+    RunOutcome run(ReviewHandOver &review);
+
+private:
+    db::Connection &m_connection;
+    const ImportRequest &m_request;
+    const ReaderTraits &m_traits;
+    ImportProgress m_progress;
+};
+
+// The dialog's run (its OK button): the connection probe, the input checks, the choice of the reader
+// by layout and bank, and the reader's whole import.
+RunOutcome runImport(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress = {});
+
+// The five readers of the dialog, each running the whole import of the request's file.
+RunOutcome ImportarBradesco(const ImportRequest &request, ReviewHandOver &review);
+RunOutcome ImportarSofisa(const ImportRequest &request, ReviewHandOver &review);
+RunOutcome ImportarPadraoFebraban(const ImportRequest &request, ReviewHandOver &review);
+RunOutcome ImportarOFX(const ImportRequest &request, ReviewHandOver &review);
+RunOutcome ImportarTXT(const ImportRequest &request, ReviewHandOver &review);
+
+// The connection every part of the import works on ("Data_Base").
+db::Connection &sessionConnection();
+
+} // namespace importer

@@ -1,0 +1,251 @@
+#include "ImportSession.h"
+
+#include "CheckPass.h"
+#include "Connection.h"
+#include "MessageService.h"
+#include "ModuleError.h"
+#include "Query.h"
+#include "StagingQuery.h"
+#include "StagingTables.h"
+#include "StatementModel.h"
+
+namespace importer {
+
+namespace {
+
+// A correspondence rule of the line's bank that applies to statement import and recognises its
+// description (the line marker considers no inconsistency then).
+const QString LineRecognised = QStringLiteral(
+    "SELECT 1 FROM VERTA_FIN.HISTORICO_CONCILIACAO_EXTRATO hc\n"
+    "        WHERE hc.CODIGO_BANCO = t.BANCO\n"
+    "          AND (hc.ATUALIZA_EXTRATO IS NULL OR hc.ATUALIZA_EXTRATO = 1)\n"
+    "          AND ((hc.FORMA_BUSCA_HIST_BANCARIO = 0 AND UPPER(t.HISTORICO) = hc.HISTORICO_CORRESPONDENTE)\n"
+    "            OR (hc.FORMA_BUSCA_HIST_BANCARIO = 1 AND NULLIF(hc.HISTORICO_CORRESPONDENTE, '') IS NOT NULL\n"
+    "                AND SUBSTR(UPPER(t.HISTORICO), 1, LENGTH(hc.HISTORICO_CORRESPONDENTE)) = hc.HISTORICO_CORRESPONDENTE))");
+
+const QString LineInconsistency = QStringLiteral(
+    "SELECT 1 FROM VERTA_FIN.TEMP_ERRO_EXTRATO_BANCARIO e\n"
+    "        WHERE e.NUMERO_DOCUMENTO = t.NUMERO_DOCUMENTO AND e.DATA_MOVIMENTO = t.DATA_LANCAMENTO");
+
+// column = the value the line was read with; two nulls count as equal, so a line without
+// document number or description can be corrected too
+QString sameAsRead(const QString &column, const QString &parameter)
+{
+    return QStringLiteral("(%1 = :%2 OR (%1 IS NULL AND CAST(:%2 AS VARCHAR) IS NULL))").arg(column, parameter);
+}
+
+} // namespace
+
+void DesfazTransacao(db::Connection &connection)
+{
+    if (connection.inTransaction())
+        connection.rollback();
+}
+
+ImportSession::ImportSession(db::Connection &connection, const ImportRequest &request, QByteArray fileBytes)
+    : m_connection(connection), m_request(request), m_fileBytes(std::move(fileBytes))
+{
+}
+
+void ImportSession::desfazTransacao()
+{
+    DesfazTransacao(m_connection);
+}
+
+QVector<StagedDay> ImportSession::stagedDays() const
+{
+    db::Query query(m_connection, QStringLiteral("SELECT DISTINCT t.DATA_LANCAMENTO DATA FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO t\n"
+                                                 "ORDER BY 1"));
+    QVector<StagedDay> days;
+    for (query.open(); !query.eof(); query.next())
+        days.append({dateOf(query.value(0)), int(days.size()) + 1});
+    return days;
+}
+
+QVector<StagedLine> ImportSession::linesOf(const QDate &day) const
+{
+    db::Query query(m_connection,
+                    QStringLiteral("SELECT t.BANCO, t.CONTA, t.DIGITO_CONTA, t.DATA_LANCAMENTO, t.VALOR, t.TIPO,\n"
+                                   "       CASE t.TIPO WHEN 'D' THEN 'Débito' WHEN 'C' THEN 'Crédito' ELSE t.TIPO END DESC_TIPO,\n"
+                                   "       t.HISTORICO, t.NUMERO_DOCUMENTO,\n"
+                                   "       CASE WHEN EXISTS (%1) THEN 'N'\n"
+                                   "            WHEN EXISTS (%2 AND e.HISTORICO = t.HISTORICO) THEN 'E'\n"
+                                   "            WHEN EXISTS (%2 AND e.HISTORICO IS NOT NULL) THEN 'I'\n"
+                                   "            ELSE 'N' END INCONSISTENCIA\n"
+                                   "FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO t\n"
+                                   "WHERE t.DATA_LANCAMENTO = :data_movimento")
+                        .arg(LineRecognised, LineInconsistency));
+    query.setParam(QStringLiteral("data_movimento"), day);
+    QVector<StagedLine> lines;
+    for (query.open(); !query.eof(); query.next()) {
+        StagedLine line;
+        line.banco = query.value(QStringLiteral("BANCO"));
+        line.conta = query.value(QStringLiteral("CONTA"));
+        line.digitoConta = textOf(query.value(QStringLiteral("DIGITO_CONTA")));
+        line.dataLancamento = dateOf(query.value(QStringLiteral("DATA_LANCAMENTO")));
+        line.valor = Cents::fromVariant(query.value(QStringLiteral("VALOR")));
+        line.tipo = textOf(query.value(QStringLiteral("TIPO")));
+        line.descTipo = textOf(query.value(QStringLiteral("DESC_TIPO")));
+        line.historico = textOf(query.value(QStringLiteral("HISTORICO")));
+        line.numeroDocumento = textOf(query.value(QStringLiteral("NUMERO_DOCUMENTO")));
+        line.inconsistencia = query.value(QStringLiteral("INCONSISTENCIA")).toString().at(0);
+        lines.append(line);
+    }
+    return lines;
+}
+
+std::optional<StagedTotals> ImportSession::totals() const
+{
+    db::Query query(m_connection, QStringLiteral("SELECT SUM(CASE WHEN t.TIPO = 'D' THEN t.VALOR END) TOTAL_DEBITO,\n"
+                                                 "       SUM(CASE WHEN t.TIPO = 'C' THEN t.VALOR END) TOTAL_CREDITO,\n"
+                                                 "       COUNT(*) QTDE_LANCAMENTO\n"
+                                                 "FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO t"));
+    query.open();
+    const int count = query.value(QStringLiteral("QTDE_LANCAMENTO")).toInt();
+    if (count == 0)
+        return std::nullopt;
+    return StagedTotals{Cents::fromVariant(query.value(QStringLiteral("TOTAL_DEBITO"))),
+                        Cents::fromVariant(query.value(QStringLiteral("TOTAL_CREDITO"))), count};
+}
+
+QVector<InconsistencySummary> ImportSession::inconsistencies() const
+{
+    return InconsistencyTable(m_connection).summary();
+}
+
+QString ImportSession::statusText(bool withInconsistencies)
+{
+    return withInconsistencies ? QStringLiteral("Extrato Importado com Inconsistências! Por favor verifique!")
+                               : QStringLiteral("Extrato Importado com Sucesso!");
+}
+
+ImportSession::CheckOutcome ImportSession::correctHistory(const StagedLine &line, const QString &historico)
+{
+    try {
+        if (!m_connection.inTransaction())
+            m_connection.startTransaction();
+        db::Query update(m_connection,
+                         QStringLiteral("update verta_fin.temp_extrato_bancario set historico = :historico\n"
+                                        "where %1\n"
+                                        "  and %2\n"
+                                        "  and data_lancamento = :old_data_lancamento\n"
+                                        "  and conta = :old_conta\n"
+                                        "  and banco = :old_banco")
+                             .arg(sameAsRead(QStringLiteral("numero_documento"), QStringLiteral("old_numero_documento")),
+                                  sameAsRead(QStringLiteral("historico"), QStringLiteral("old_historico"))));
+        update.setParam(QStringLiteral("historico"), textValue(historico));
+        update.setParam(QStringLiteral("old_numero_documento"), textValue(line.numeroDocumento));
+        update.setParam(QStringLiteral("old_historico"), textValue(line.historico));
+        update.setParam(QStringLiteral("old_data_lancamento"), line.dataLancamento);
+        update.setParam(QStringLiteral("old_conta"), line.conta);
+        update.setParam(QStringLiteral("old_banco"), line.banco);
+        update.exec();
+        m_connection.commit();
+    } catch (const ModuleError &) {
+        desfazTransacao();
+        throw;
+    }
+    return recheck();
+}
+
+ImportSession::CheckOutcome ImportSession::recheck()
+{
+    InconsistencyTable(m_connection).clear();
+    const QVector<StagingRow> rows = StagingQuery(m_connection).rows();
+    const QString suffix = QStringLiteral(" e Banco ") + m_request.bankCode + QStringLiteral(". ");
+    CheckPass pass(m_connection, InconsistencyRules({0, QString(), m_request.sequencialContaCorrente, suffix, suffix}));
+    const QStringList conciliated = pass.examine(rows);
+    if (!conciliated.isEmpty()) {
+        desfazTransacao();
+        MessageService::warning(ConciliatedDays::cancelMessage(conciliated));
+        return CheckOutcome::Refused;
+    }
+    pass.probeLastDay(rows);
+    return CheckOutcome::Checked;
+}
+
+ImportSession::CommitOutcome ImportSession::commit()
+{
+    const QVector<StagingRow> rows = StagingQuery(m_connection).rows();
+    const double account = CheckPass::fileAccount(rows);
+    const QStringList conciliated = ConciliatedDays(m_connection).list();
+    if (!conciliated.isEmpty()) {
+        MessageService::warning(ConciliatedDays::cancelMessage(conciliated));
+        return CommitOutcome::Refused;
+    }
+    ExistingStatement existing(m_connection);
+    for (const StagedDay &day : stagedDays()) {
+        if (existing.exists(account, day.data)) {
+            MessageService::warning(QStringLiteral("Já existe um Extrato Importado para a data ") + shortDateText(day.data)
+                                    + QStringLiteral(" nesta mesma Conta Corrente! É necessário excluí-lo\r"
+                                                     "para conseguir importa-lo novamete! Por favor, verifique!"));
+            return CommitOutcome::Refused;
+        }
+    }
+    if (hasInconsistencies())
+        return CommitOutcome::Refused;
+
+    QStringList dataConciliada;
+    m_written = {};
+    try {
+        if (!m_connection.inTransaction())
+            m_connection.startTransaction();
+        statement::ImportedStatementWriter writer(m_connection);
+        db::Query header(m_connection, QStringLiteral("SELECT E.ID_EXTRATO_BANCARIO, E.SITUACAO FROM VERTA_FIN.EXTRATO_BANCARIO E\n"
+                                                      "WHERE E.DATA_MOVIMENTO = :DATA_MOVIMENTO\n"
+                                                      "  AND E.SEQUENCIAL_CONTA_CORRENTE = :CONTA"));
+        double currentAccount = 0;
+        QDate currentDay(1, 1, 1);
+        double idExtratoBancario = 0;
+        for (const StagingRow &row : rows) {
+            if (row.account() != currentAccount || row.dataLancamento != currentDay) {
+                currentAccount = row.account();
+                currentDay = row.dataLancamento;
+                // LocalizaExtratoBancario: the items go into an existing header of the account and day
+                header.setParam(QStringLiteral("DATA_MOVIMENTO"), currentDay);
+                header.setParam(QStringLiteral("CONTA"), currentAccount);
+                header.open();
+                if (header.eof()) {
+                    header.close();
+                    idExtratoBancario = writer.insertHeader(currentAccount, currentDay, m_fileBytes);
+                    ++m_written.statements;
+                } else {
+                    idExtratoBancario = header.value(QStringLiteral("ID_EXTRATO_BANCARIO")).toDouble();
+                    if (header.value(QStringLiteral("SITUACAO")).toString() == QLatin1String("C"))
+                        dataConciliada << shortDateText(currentDay);
+                    header.close();
+                }
+            }
+            writer.insertItem(idExtratoBancario, {row.codigoHistoricoBancario, row.numeroDocumento, row.valor.toUnits(),
+                                                  row.codigoEspecieMovimento, row.codigoEmpenho, row.codigoObjetoCusto});
+            ++m_written.items;
+        }
+        m_connection.commit();
+    } catch (const ModuleError &error) {
+        m_written = {};
+        MessageService::plain(QStringLiteral("Processo Cancelado!\r") + error.message());
+        desfazTransacao();
+        return CommitOutcome::Failed;
+    }
+    m_committed = true;
+    if (!dataConciliada.isEmpty())
+        MessageService::information(QStringLiteral("Arquivo Importado com Sucesso!\r ATENÇÃO: este arquivo continha lançamentos do dia ")
+                                    + dataConciliada.join(QStringLiteral(", "))
+                                    + QStringLiteral(" e por isso a conciliação deste dia foi aberta, por favor, verifique o "
+                                                     "mesmo e o concilie novamente!"));
+    else
+        MessageService::information(QStringLiteral("Arquivo Importado com Sucesso! "));
+    return CommitOutcome::Committed;
+}
+
+bool ImportSession::leave()
+{
+    if (!hasInconsistencies()
+        && MessageService::confirm(QStringLiteral("Deseja realmente sair sem gravar o extrato importado?"))
+            != MessageAnswer::Yes)
+        return false;
+    desfazTransacao();
+    return true;
+}
+
+} // namespace importer

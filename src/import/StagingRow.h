@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Cents.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+namespace importer {
+
+// One row of the staging query: a group of staged entries resolved against the registers.
+struct StagingRow
+{
+    qint64 banco = 0;
+    QString agencia;                  // agency code, "-" and its digit when there is one
+    QString conta;                    // account number, "-" and its digit when there is one
+    Cents saldoInicial;
+    Cents totalDebito;
+    Cents totalCredito;
+    QVariant sequencialAgencia;       // null when the agency is not registered
+    QVariant sequencialContaCorrente; // null when the account is not registered
+    QDate dataLancamento;
+    QString numeroDocumento;          // null when the entry has none
+    QString tipo;
+    Cents valor;                      // the sum of the group
+    QString descTipo;
+    QString contaDebitoCredito;       // null, or the history field that has no movement kind
+    QVariant codigoHistoricoBancario;
+    QString codigoEspecieMovimento;
+    QVariant codigoObjetoCusto;
+    QVariant codigoEmpenho;
+    QString historico;                // upper case
+    QString tipoEspecieMovimento;
+    QString descTipoEspecieMovimento;
+    Cents totalCreditoImportado;
+    Cents totalDebitoImportado;
+
+    // The account of the row, 0 when it is not registered.
+    double account() const { return sequencialContaCorrente.isNull() ? 0.0 : sequencialContaCorrente.toDouble(); }
+};
+
+} // namespace importer

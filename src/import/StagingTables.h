@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ReaderTraits.h"
+#include "StatementEntry.h"
+
+#include <functional>
+#include <memory>
+
+namespace db {
+class Connection;
+class ServerBlock;
+}
+
+namespace importer {
+
+// The staging table of entries as one reader writes it: emptied together with the inconsistency
+// table at the start of an import, then one insert per entry, built once per run with the reader's
+// value expressions and comment tag, committing after each insert where the reader does.
+class StagingTables
+{
+public:
+    StagingTables(db::Connection &connection, const ReaderTraits &traits);
+    ~StagingTables();
+
+    void empty();
+    // The file-wide values of every following insert.
+    void setBalances(const FileBalances &balances) { m_balances = balances; }
+    void stage(const StatementEntry &entry);
+    int stagedCount() const { return m_staged; }
+    // Called with the count after every so many staged entries.
+    void setProgress(std::function<void(int staged)> progress) { m_progress = std::move(progress); }
+
+    // The text of the reader's insert.
+    static QString insertSql(const ReaderTraits &traits);
+
+private:
+    db::Connection &m_connection;
+    const ReaderTraits &m_traits;
+    std::unique_ptr<db::ServerBlock> m_insert;
+    FileBalances m_balances;
+    int m_staged = 0;
+    std::function<void(int)> m_progress;
+};
+
+// A text as the ERP's database keeps it: an empty text is null.
+QVariant textValue(const QString &text);
+
+} // namespace importer

@@ -1,0 +1,293 @@
+// Reading the fixed-width files without a database: lines, fields, balances and entries.
+#include "FebrabanFile.h"
+#include "ImportTestFixture.h"
+#include "ModuleError.h"
+#include "ReaderTraits.h"
+#include "TxtFile.h"
+
+#include <gtest/gtest.h>
+
+using namespace importer;
+using namespace importtest;
+
+namespace {
+
+QStringList linesOf(const QByteArray &bytes)
+{
+    const TextLines lines(bytes);
+    QStringList out;
+    for (qsizetype i = 0; i < lines.count(); ++i)
+        out << lines.line(i).toString();
+    return out;
+}
+
+QList<StatementEntry> entriesOf(const FebrabanFile &file, const Period &period = {QDate(1890, 1, 1), QDate(2300, 1, 1)})
+{
+    QList<StatementEntry> entries;
+    file.forEachEntry(period, [&entries](const StatementEntry &entry) { entries << entry; });
+    return entries;
+}
+
+QList<StatementEntry> entriesOf(const TxtFile &file, const Period &period = {QDate(1890, 1, 1), QDate(2300, 1, 1)})
+{
+    QList<StatementEntry> entries;
+    file.forEachEntry(period, [&entries](const StatementEntry &entry) { entries << entry; });
+    return entries;
+}
+
+QString conversionError(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const ModuleError &error) {
+        return error.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+const FebrabanColumns &columnsOf(ReaderKind kind)
+{
+    return ReaderTraits::of(kind).febrabanColumns;
+}
+
+} // namespace
+
+TEST(ImportTextLines, LineBreaksOfEveryKindEndALineAndAFinalBreakOpensNone)
+{
+    const struct
+    {
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"A\r\nB\r\n", {"A", "B"}},
+        {"A\nB", {"A", "B"}},
+        {"A\rB\r", {"A", "B"}},
+        {"A\r\n\r\n", {"A", ""}},
+        {"A\n\rB", {"A", "", "B"}},
+        {"", {}},
+        {"\xEF\xBB\xBF" "AB\n", {"AB"}},
+        // valid UTF-8 gives one column per character; other bytes one column per byte
+        {"S\xC3\x83O\n", {QStringLiteral("SÃO")}},
+        {"S\xC3O\n", {QStringLiteral("SÃO")}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(linesOf(c.bytes), c.lines) << c.bytes.toStdString();
+}
+
+TEST(ImportFixedWidthRecord, FieldsConvertOrNameTheLineFieldAndColumns)
+{
+    const QString line = FixedLine(50)
+                             .text(1, QStringLiteral(" 0042 "))
+                             .text(7, QStringLiteral("12A4"))
+                             .text(11, QStringLiteral("31022024"))
+                             .text(19, QStringLiteral("311224"))
+                             .text(25, QStringLiteral("99999999999999999999"));
+    const FixedWidthRecord record(line, 3);
+    EXPECT_EQ(record.integer({"agência", 1, 6}), 42);
+    EXPECT_EQ(record.cents({"valor", 2, 4}).toDecimalText(), QStringLiteral("0.42"));
+    EXPECT_EQ(record.date({"data", 19, 6}, u"20"), QDate(2024, 12, 31));
+    EXPECT_EQ(conversionError([&] { record.integer({"valor", 7, 4}); }),
+              QStringLiteral("Linha 3, campo valor (colunas 7-10): '12A4' não é um número."));
+    EXPECT_EQ(conversionError([&] { record.date({"data do lançamento", 11, 8}); }),
+              QStringLiteral("Linha 3, campo data do lançamento (colunas 11-18): '31022024' não é uma data válida."));
+    EXPECT_EQ(conversionError([&] { record.integer({"agência", 45, 6}); }),
+              QStringLiteral("Linha 3, campo agência (colunas 45-50): '' não é um número."));
+    EXPECT_EQ(conversionError([&] { record.integer({"conta", 25, 20}); }),
+              QStringLiteral("Linha 3, campo conta (colunas 25-44): '99999999999999999999' é um número grande demais."));
+}
+
+TEST(ImportFebrabanFile, BalanceOfTheLastLotHeaderAndTotalsOfTheLastTrailer)
+{
+    const struct
+    {
+        const char *name;
+        QStringList lines;
+        const char *saldo;
+        const char *debito;
+        const char *credito;
+    } cases[] = {
+        {"debit balance", {febrabanLotHeader(123456, u'D'), febrabanLotTrailer(1000, 2050)}, "-1234.56", "10.00", "20.50"},
+        {"credit balance", {febrabanLotHeader(123456, u'C')}, "1234.56", "0.00", "0.00"},
+        {"last lot wins",
+         {febrabanLotHeader(100, u'C'), febrabanLotTrailer(1, 2), febrabanLotHeader(300, u'D'), febrabanLotTrailer(3, 4)},
+         "-3.00", "0.03", "0.04"},
+        // eighteen digits of cents stay exact
+        {"large amounts", {febrabanLotHeader(999999999999999999, u'C')}, "9999999999999999.99", "0.00", "0.00"},
+    };
+    for (const auto &c : cases) {
+        const TextLines lines(fileOf(c.lines));
+        FebrabanFile file(lines, columnsOf(ReaderKind::PadraoFebraban));
+        ASSERT_TRUE(file.readBalances()) << c.name;
+        EXPECT_EQ(file.balances().saldoInicial.toDecimalText(), QLatin1String(c.saldo)) << c.name;
+        EXPECT_EQ(file.balances().totalDebito.toDecimalText(), QLatin1String(c.debito)) << c.name;
+        EXPECT_EQ(file.balances().totalCredito.toDecimalText(), QLatin1String(c.credito)) << c.name;
+    }
+}
+
+TEST(ImportFebrabanFile, AnyLineNotExactly240CharactersLongRefusesTheFile)
+{
+    const QString good = febrabanLotHeader(0, u'C');
+    const QList<QByteArray> refused{
+        fileOf({good, good.left(239)}),
+        fileOf({good + u' '}),
+        fileOf({good, QString()}),               // the last line empty
+        fileOf({FixedLine(200).text(8, QStringLiteral("9"))}), // a line of an ignored type
+    };
+    for (const QByteArray &bytes : refused) {
+        const TextLines lines(bytes);
+        EXPECT_FALSE(FebrabanFile(lines, columnsOf(ReaderKind::Bradesco)).readBalances());
+    }
+    const TextLines lines(fileOf({febrabanFileHeader(), good}));
+    EXPECT_TRUE(FebrabanFile(lines, columnsOf(ReaderKind::Bradesco)).readBalances());
+}
+
+TEST(ImportFebrabanFile, EachReaderTakesDescriptionAndDocumentFromItsOwnColumns)
+{
+    FebrabanEntry entry;
+    entry.cents = 1050;
+    entry.type = QStringLiteral("D");
+    entry.description = QStringLiteral("tarifa bancaria mensal xy");
+    entry.document = QStringLiteral("0000012345");
+    const struct
+    {
+        ReaderKind reader;
+        FebrabanVariant variant;
+        const char *description;
+        const char *document;
+    } cases[] = {
+        {ReaderKind::Bradesco, FebrabanVariant::Bradesco, "TARIFA BANCARIA MENSAL XY", "0000012345"},
+        {ReaderKind::Sofisa, FebrabanVariant::Sofisa, "TARIFA BANCARIA MENSAL XY", "0000012345"},
+        {ReaderKind::PadraoFebraban, FebrabanVariant::Generic, "TARIFA BANCARIA MENSA",
+         "0000012345                             "},
+    };
+    for (const auto &c : cases) {
+        const TextLines lines(fileOf({febrabanDetail(entry, c.variant)}));
+        const QList<StatementEntry> entries = entriesOf(FebrabanFile(lines, columnsOf(c.reader)));
+        ASSERT_EQ(entries.size(), 1);
+        const StatementEntry &read = entries.first();
+        EXPECT_EQ(read.historico, QLatin1String(c.description));
+        EXPECT_EQ(read.numeroDocumento, QLatin1String(c.document));
+        EXPECT_EQ(read.banco, 341);
+        EXPECT_EQ(read.agencia.toLongLong(), 1234);
+        EXPECT_EQ(read.digitoAgencia, QStringLiteral("5"));
+        EXPECT_EQ(read.conta, 54321);
+        EXPECT_EQ(read.digitoConta, QStringLiteral("0"));
+        EXPECT_EQ(read.dataLancamento, QDate(2024, 5, 6));
+        EXPECT_EQ(read.valor.toDecimalText(), QStringLiteral("10.50"));
+        EXPECT_EQ(read.tipo, QStringLiteral("D"));
+    }
+}
+
+TEST(ImportFebrabanFile, OnlyDetailsOfThePeriodBoundsIncludedAreHandedOver)
+{
+    QStringList lines{febrabanFileHeader(), febrabanLotHeader(500, u'C')};
+    for (int day = 5; day <= 8; ++day) {
+        FebrabanEntry entry;
+        entry.date = QDate(2024, 5, day);
+        entry.cents = day;
+        lines << febrabanDetail(entry, FebrabanVariant::Generic);
+    }
+    const TextLines text(fileOf(lines));
+    const FebrabanFile file(text, columnsOf(ReaderKind::PadraoFebraban));
+    QList<QDate> days;
+    for (const StatementEntry &entry : entriesOf(file, {QDate(2024, 5, 6), QDate(2024, 5, 7)}))
+        days << entry.dataLancamento;
+    EXPECT_EQ(days, (QList<QDate>{QDate(2024, 5, 6), QDate(2024, 5, 7)}));
+    days.clear();
+    for (const StatementEntry &entry : entriesOf(file, {QDate(2024, 5, 8), QDate(2024, 5, 8)}))
+        days << entry.dataLancamento;
+    EXPECT_EQ(days, QList<QDate>{QDate(2024, 5, 8)});
+}
+
+TEST(ImportFebrabanFile, ConversionErrorsNameLineAndFieldAfterTheEarlierEntriesWereHandedOver)
+{
+    FebrabanEntry entry;
+    entry.cents = 100;
+    const QString good = febrabanDetail(entry, FebrabanVariant::Bradesco);
+    QString badAmount = good;
+    badAmount.replace(150, 18, QStringLiteral("0000000000000012A4"));
+    QString badDate = good;
+    badDate.replace(142, 8, QStringLiteral("30022024"));
+    const TextLines lines(fileOf({good, badAmount, badDate}));
+    const FebrabanFile file(lines, columnsOf(ReaderKind::Bradesco));
+    int handedOver = 0;
+    EXPECT_EQ(conversionError([&] { file.forEachEntry({QDate(2000, 1, 1), QDate(2100, 1, 1)},
+                                                      [&](const StatementEntry &) { ++handedOver; }); }),
+              QStringLiteral("Linha 2, campo valor (colunas 151-168): '0000000000000012A4' não é um número."));
+    EXPECT_EQ(handedOver, 1);
+    // a detail outside the period is not converted beyond its date
+    EXPECT_EQ(conversionError([&] { file.forEachEntry({QDate(2000, 1, 1), QDate(2001, 1, 1)}, [](const StatementEntry &) {}); }),
+              QStringLiteral("Linha 3, campo data do lançamento (colunas 143-150): '30022024' não é uma data válida."));
+}
+
+TEST(ImportTxtFile, EntryCodeSplitsCreditsFromDebitsAndTheWholeFileMakesTheTotals)
+{
+    TxtEntry credit;
+    credit.code = 200;
+    credit.cents = 1000;
+    TxtEntry debit;
+    debit.code = 199;
+    debit.cents = 250;
+    debit.date = QDate(2020, 1, 1);
+    const TextLines lines(fileOf({txtBalance(5000, u'C'), txtBalance(777, u'D'), txtEntry(credit), txtEntry(debit)}));
+    TxtFile file(lines);
+    ASSERT_TRUE(file.readBalances());
+    EXPECT_EQ(file.balances().saldoInicial.toDecimalText(), QStringLiteral("-7.77"));
+    EXPECT_EQ(file.balances().totalCredito.toDecimalText(), QStringLiteral("10.00"));
+    EXPECT_EQ(file.balances().totalDebito.toDecimalText(), QStringLiteral("2.50"));
+    // totals count entries outside the period too
+    const QList<StatementEntry> entries = entriesOf(file, {QDate(2024, 1, 1), QDate(2024, 12, 31)});
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().tipo, QStringLiteral("C"));
+    const QList<StatementEntry> all = entriesOf(file);
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all.last().tipo, QStringLiteral("D"));
+}
+
+TEST(ImportTxtFile, EntryFieldsAsStaged)
+{
+    TxtEntry entry;
+    entry.description = QStringLiteral("  tarifa Mensal");
+    entry.date = QDate(2024, 12, 31);
+    entry.cents = 123456;
+    entry.bank = 237;
+    const struct
+    {
+        const char *document;
+        const char *alternative;
+        const char *staged;
+    } documents[] = {{"000123", "000999", "000123"}, {"000000", "000456", "000456"}, {"ABC   ", "000000", "ABC   "}};
+    for (const auto &d : documents) {
+        entry.document = QLatin1String(d.document);
+        entry.alternativeDocument = QLatin1String(d.alternative);
+        const TextLines lines(fileOf({txtEntry(entry)}));
+        const QList<StatementEntry> entries = entriesOf(TxtFile(lines));
+        ASSERT_EQ(entries.size(), 1);
+        const StatementEntry &read = entries.first();
+        EXPECT_EQ(read.numeroDocumento, QLatin1String(d.staged));
+        EXPECT_EQ(read.historico, QStringLiteral("  tarifa Mensal").leftJustified(25));
+        EXPECT_EQ(read.dataLancamento, QDate(2024, 12, 31));
+        EXPECT_EQ(read.valor.toDecimalText(), QStringLiteral("1234.56"));
+        EXPECT_EQ(read.banco, 237);
+        EXPECT_EQ(read.agencia.toLongLong(), 123);
+        EXPECT_EQ(read.conta, 54321);
+    }
+}
+
+TEST(ImportTxtFile, A201CharacterLineAnywhereRefusesTheFile)
+{
+    TxtEntry entry;
+    const TextLines lines(fileOf({txtEntry(entry), txtEntry(entry) + u' ', txtEntry(entry)}));
+    EXPECT_FALSE(TxtFile(lines).readBalances());
+}
+
+TEST(ImportTxtFile, NonNumericEntryCodeIsAConversionErrorOfTheFirstPass)
+{
+    TxtEntry entry;
+    QString line = txtEntry(entry);
+    line.replace(42, 3, QStringLiteral("2X0"));
+    const TextLines lines(fileOf({txtEntry(entry), line}));
+    TxtFile file(lines);
+    EXPECT_EQ(conversionError([&] { file.readBalances(); }),
+              QStringLiteral("Linha 2, campo código do lançamento (colunas 43-45): '2X0' não é um número."));
+}

@@ -1,0 +1,367 @@
+// The import sequence of every reader against the registers, on both engines.
+#include "Connection.h"
+#include "ImportTestFixture.h"
+#include "InconsistencyRules.h"
+#include "MessageService.h"
+#include "ModuleError.h"
+#include "StagingQuery.h"
+
+#include <gtest/gtest.h>
+
+using namespace importer;
+using namespace importtest;
+
+namespace {
+
+const QDate Day(2024, 5, 6);
+
+class ImportSequenceTest : public ImportTest
+{
+protected:
+    struct Run
+    {
+        RunOutcome outcome;
+        QStringList messages;
+        int reviews = 0;
+    };
+
+    Run run(const ImportRequest &request, ScriptedReview::Steps steps = {})
+    {
+        ScriptedResponder responder;
+        ScriptedReview review(std::move(steps));
+        const RunOutcome outcome = runImport(request, review);
+        return {outcome, responder.texts(), review.shown};
+    }
+
+    // Bank, agency 1234-5 (key = bank) and account 54321-0 (key = bank * 10) of another bank, selected.
+    ImportRequest requestFor(int bank, const QString &path, Layout layout)
+    {
+        addBank(bank);
+        addAgency(bank, bank, QStringLiteral("1234"), QStringLiteral("5"));
+        addAccount(bank * 10, bank, QStringLiteral("54321"), QStringLiteral("0"));
+        ImportRequest r = request(path, layout, QString::number(bank));
+        r.sequencialContaCorrente = bank * 10;
+        r.sequencialAgencia = bank;
+        return r;
+    }
+
+    // An exact rule of the bank for the text: history 1 (kind CRE) for credits, 2 (kind DEB) for debits.
+    void recognise(int bank, const QString &text)
+    {
+        if (count(QStringLiteral("VERTA_FIN.HISTORICO_BANCARIO"), QStringLiteral("CODIGO_HISTORICO_BANCARIO IN (1, 2)")) == 0) {
+            addHistory(1, QStringLiteral("CRE"));
+            addHistory(2, QStringLiteral("DEB"));
+        }
+        addRule(bank, text, 0, 1, 2);
+    }
+
+    static QByteArray febraban(const QList<FebrabanEntry> &entries, FebrabanVariant variant, qint64 balance = 0,
+                               QChar sign = u'C')
+    {
+        QStringList lines{febrabanFileHeader(), febrabanLotHeader(balance, sign)};
+        for (const FebrabanEntry &entry : entries)
+            lines << febrabanDetail(entry, variant);
+        lines << febrabanLotTrailer(300, 700);
+        return fileOf(lines);
+    }
+
+    static FebrabanEntry entry(const QString &description, qint64 cents, const QString &type = QStringLiteral("C"),
+                               const QString &document = QStringLiteral("DOC1"), const QDate &day = Day)
+    {
+        FebrabanEntry e;
+        e.description = description;
+        e.cents = cents;
+        e.type = type;
+        e.document = document;
+        e.date = day;
+        return e;
+    }
+
+    ImportRequest genericRequest(const QList<FebrabanEntry> &entries)
+    {
+        return request(writeFile(QStringLiteral("generico.ret"), febraban(entries, FebrabanVariant::Generic)), Layout::Febraban);
+    }
+
+    QStringList stagingQueryRows()
+    {
+        QStringList rows;
+        for (const StagingRow &row : StagingQuery(database->connection()).rows())
+            rows << QStringList{row.historico, row.tipo, row.valor.toDecimalText(), numberText(row.codigoHistoricoBancario),
+                                row.codigoEspecieMovimento, row.tipoEspecieMovimento,
+                                row.contaDebitoCredito.isNull() ? QStringLiteral("<null>") : row.contaDebitoCredito}
+                        .join(u'|');
+        return rows;
+    }
+};
+
+TEST_P(ImportSequenceTest, FebrabanReadersStageTheirOwnColumns)
+{
+    const struct
+    {
+        ReaderKind reader;
+        int bank;
+        FebrabanVariant variant;
+        const char *agencyDigit; // a blank digit as staged
+        const char *document;
+    } cases[] = {
+        {ReaderKind::Bradesco, 237, FebrabanVariant::Bradesco, " ", "12345"},
+        {ReaderKind::Sofisa, 637, FebrabanVariant::Sofisa, " ", "12345"},
+        {ReaderKind::PadraoFebraban, 341, FebrabanVariant::Generic, "<null>", "0000012345"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(ReaderTraits::of(c.reader).routine);
+        FebrabanEntry e = entry(QStringLiteral("Tarifa"), 1050, QStringLiteral("D"), QStringLiteral("0000012345"));
+        e.bank = c.bank;
+        e.agencyDigit = QStringLiteral(" ");
+        const QByteArray file = febraban({e}, c.variant, 123456, u'D');
+        const ImportRequest r = c.bank == 341 ? request(writeFile(QStringLiteral("f.ret"), file), Layout::Febraban)
+                                              : requestFor(c.bank, writeFile(QStringLiteral("f.ret"), file), Layout::Febraban);
+        ASSERT_EQ(chooseReader(r.layout, r.bankCode), c.reader);
+        const Run result = run(r);
+        EXPECT_EQ(result.outcome, RunOutcome::Reviewed);
+        EXPECT_EQ(result.reviews, 1);
+        EXPECT_EQ(stagedRows(), QStringList{QStringLiteral("%1|1234|%2|54321|0|2024-05-06|10.50|D|TARIFA|%3|-1234.56|3.00|7.00")
+                                                .arg(c.bank)
+                                                .arg(QLatin1String(c.agencyDigit), QLatin1String(c.document))});
+        endImport();
+    }
+}
+
+TEST_P(ImportSequenceTest, StagedInsertsSurviveARollbackOnlyWhereTheReaderCommitsThem)
+{
+    // clean runs write no inconsistency, so only the inserts' own commits keep staged rows
+    const struct
+    {
+        int bank;
+        FebrabanVariant variant;
+        bool kept;
+    } cases[] = {{237, FebrabanVariant::Bradesco, false}, {637, FebrabanVariant::Sofisa, true}, {341, FebrabanVariant::Generic, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bank);
+        FebrabanEntry e = entry(QStringLiteral("TARIFA"), 1050, QStringLiteral("D"));
+        e.bank = c.bank;
+        const QString path = writeFile(QStringLiteral("limpo.ret"), febraban({e}, c.variant));
+        const ImportRequest r = c.bank == 341 ? request(path, Layout::Febraban) : requestFor(c.bank, path, Layout::Febraban);
+        recognise(c.bank, QStringLiteral("TARIFA"));
+        const Run result = run(r, [](ImportSession &session) { EXPECT_FALSE(session.hasInconsistencies()); });
+        ASSERT_EQ(result.outcome, RunOutcome::Reviewed);
+        endImport();
+        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), c.kept ? 1 : 0);
+        database->exec(QStringLiteral("DELETE FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO"));
+    }
+
+    addAgency(11, 341, QStringLiteral("123"), QStringLiteral("5"));
+    addAccount(101, 11, QStringLiteral("54321"), QStringLiteral("0"));
+    TxtEntry t;
+    t.description = QStringLiteral("TARIFA");
+    ImportRequest r = request(writeFile(QStringLiteral("limpo.txt"), fileOf({txtEntry(t)})), Layout::Txt);
+    r.sequencialContaCorrente = 101;
+    const Run result = run(r, [](ImportSession &session) { EXPECT_FALSE(session.hasInconsistencies()); });
+    ASSERT_EQ(result.outcome, RunOutcome::Reviewed);
+    endImport();
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 0);
+}
+
+TEST_P(ImportSequenceTest, AFileOfTheWrongStructureIsRefusedBeforeThePreviousImportIsTouched)
+{
+    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, RunOutcome::Reviewed);
+    const QStringList previous = stagedRows();
+    ASSERT_EQ(previous.size(), 1);
+
+    const QString detail = febrabanDetail(entry(QStringLiteral("NOVO"), 200), FebrabanVariant::Generic);
+    TxtEntry t;
+    const struct
+    {
+        QByteArray content;
+        Layout layout;
+    } cases[] = {
+        {fileOf({febrabanFileHeader(), detail.left(239)}), Layout::Febraban},
+        {fileOf({febrabanFileHeader(), detail, QString()}), Layout::Febraban},
+        {fileOf({txtEntry(t), txtEntry(t) + u' '}), Layout::Txt},
+    };
+    for (const auto &c : cases) {
+        const Run result = run(request(writeFile(QStringLiteral("ruim"), c.content), c.layout));
+        EXPECT_EQ(result.outcome, RunOutcome::Stopped);
+        EXPECT_EQ(result.messages, QStringList{QStringLiteral("Estrutura do arquivo inválida!")});
+        EXPECT_EQ(result.reviews, 0);
+        EXPECT_FALSE(database->connection().inTransaction());
+        EXPECT_EQ(stagedRows(), previous);
+    }
+}
+
+TEST_P(ImportSequenceTest, NothingInThePeriodStopsWithTheInformationAndTheTransactionOpen)
+{
+    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, RunOutcome::Reviewed);
+    ImportRequest r = genericRequest({entry(QStringLiteral("FORA"), 100, QStringLiteral("C"), QStringLiteral("1"), QDate(2024, 5, 5)),
+                                      entry(QStringLiteral("FORA"), 100, QStringLiteral("C"), QStringLiteral("2"), QDate(2024, 5, 8))});
+    r.periodOption = PeriodOption::OnlyPeriod;
+    r.firstDay = QDate(2024, 5, 6);
+    r.lastDay = QDate(2024, 5, 7);
+    const Run result = run(r);
+    EXPECT_EQ(result.outcome, RunOutcome::Stopped);
+    EXPECT_EQ(result.messages, QStringList{QStringLiteral("Não existe dados para o período selecionado.! ")});
+    EXPECT_EQ(result.reviews, 0);
+    EXPECT_TRUE(database->connection().inTransaction());
+    EXPECT_TRUE(stagedRows().isEmpty());
+}
+
+TEST_P(ImportSequenceTest, BothPeriodBoundsAreIncludedAndBalancesComeFromTheWholeFile)
+{
+    QList<FebrabanEntry> entries;
+    for (int day = 5; day <= 8; ++day)
+        entries << entry(QStringLiteral("DIA"), day * 100, QStringLiteral("C"), QString::number(day), QDate(2024, 5, day));
+    ImportRequest r = request(writeFile(QStringLiteral("periodo.ret"), febraban(entries, FebrabanVariant::Generic, 999, u'D')),
+                              Layout::Febraban);
+    r.periodOption = PeriodOption::OnlyPeriod;
+    r.firstDay = r.lastDay = QDate(2024, 5, 7);
+    ASSERT_EQ(run(r).outcome, RunOutcome::Reviewed);
+    EXPECT_EQ(stagedRows(), QStringList{QStringLiteral("341|1234|5|54321|0|2024-05-07|7.00|C|DIA|7|-9.99|3.00|7.00")});
+}
+
+TEST_P(ImportSequenceTest, TheBankRuleOfBradescoAndSofisaMarksEveryStagedRowOfAnotherBank)
+{
+    for (const auto &[bank, variant, solucao] :
+         {std::tuple{237, FebrabanVariant::Bradesco, "Verificar se o banco informado no arquivo é o 237 - Bradesco. "},
+          std::tuple{637, FebrabanVariant::Sofisa, "Verificar se o banco informado no arquivo é o 637 - Sofisa. "}}) {
+        SCOPED_TRACE(bank);
+        // the details carry bank 341
+        const QByteArray file = febraban({entry(QStringLiteral("A"), 100, QStringLiteral("C"), QStringLiteral("0000000001")),
+                                          entry(QStringLiteral("B"), 200, QStringLiteral("C"), QStringLiteral("0000000002"))},
+                                         variant);
+        ASSERT_EQ(run(requestFor(bank, writeFile(QStringLiteral("banco.ret"), file), Layout::Febraban)).outcome,
+                  RunOutcome::Reviewed);
+        QStringList bankRows;
+        for (const QString &row : inconsistencyRows())
+            if (row.startsWith(u'B'))
+                bankRows << row;
+        EXPECT_EQ(bankRows, (QStringList{QStringLiteral("B|Arquivo Inválido! Código do Banco não Confere!|%1|<null>|1|2024-05-06")
+                                             .arg(QString::fromUtf8(solucao)),
+                                         QStringLiteral("B|Arquivo Inválido! Código do Banco não Confere!|%1|<null>|2|2024-05-06")
+                                             .arg(QString::fromUtf8(solucao))}));
+        endImport();
+    }
+}
+
+TEST_P(ImportSequenceTest, UnregisteredAgencyOrAccountGivesItsRowsWithTheTextsOfTheFile)
+{
+    recognise(341, QStringLiteral("TARIFA"));
+    const QString conta = QStringLiteral("C|A Conta Corrente informada na tela é diferente da que está no arquivo (%1)!|"
+                                         "Voltar na tela principal e informar a Conta Corrente correta. |<null>|1|2024-05-06");
+    const QString semConta = QStringLiteral("C|Conta Corrente não configurada no Sistema!|Cadastrar a Conta Corrente %1 no "
+                                            "Cadastro de Conta Corrente. |<null>|1|2024-05-06");
+    const QString semAgencia = QStringLiteral("A|Agência não configurada no Sistema!|Cadastrar a Agência %1 no Cadastro de "
+                                              "Agência. |<null>|1|2024-05-06");
+
+    FebrabanEntry e = entry(QStringLiteral("TARIFA"), 100, QStringLiteral("C"), QStringLiteral("1"));
+    e.agency = 999;
+    ASSERT_EQ(run(genericRequest({e})).outcome, RunOutcome::Reviewed);
+    EXPECT_EQ(inconsistencyRows(), (QStringList{semAgencia.arg(QStringLiteral("999-5")), conta.arg(QStringLiteral("54321-0")),
+                                                semConta.arg(QStringLiteral("54321-0"))}));
+
+    endImport();
+    e.agency = 1234;
+    e.account = 777;
+    e.accountDigit = QStringLiteral("X");
+    ASSERT_EQ(run(genericRequest({e})).outcome, RunOutcome::Reviewed);
+    EXPECT_EQ(inconsistencyRows(), (QStringList{conta.arg(QStringLiteral("777-X")), semConta.arg(QStringLiteral("777-X"))}));
+
+    // an account digit left blank by the file matches a register digit 0, as a missing digit does
+    e.account = 54321;
+    e.accountDigit = QStringLiteral(" ");
+    ASSERT_EQ(run(genericRequest({e})).outcome, RunOutcome::Reviewed);
+    EXPECT_EQ(inconsistencyRows(), QStringList());
+}
+
+TEST_P(ImportSequenceTest, HistoryRulesCarryTheBankSuffixesOfEachReader)
+{
+    const struct
+    {
+        int bank;
+        FebrabanVariant variant;
+        const char *suffixA;
+        const char *suffixB;
+        const char *document; // as staged from 0000000007
+    } cases[] = {
+        {237, FebrabanVariant::Bradesco, " e Banco 237. ", "  e Banco 237.  ", "7"},
+        {637, FebrabanVariant::Sofisa, " e Banco 637. ", " e Banco 637. ", "7"},
+        {748, FebrabanVariant::Generic, " e Banco 748. ", " e Banco 748. ", "0000000007"},
+    };
+    addHistory(1, QStringLiteral("CRE"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bank);
+        FebrabanEntry e = entry(QStringLiteral("TARIFA"), 100, QStringLiteral("D"), QStringLiteral("0000000007"));
+        e.bank = c.bank;
+        const ImportRequest r = requestFor(c.bank, writeFile(QStringLiteral("h.ret"), febraban({e}, c.variant)), Layout::Febraban);
+        // an exact rule without a history for debits
+        addRule(c.bank, QStringLiteral("TARIFA"), 0, 1, QVariant());
+        ASSERT_EQ(run(r).outcome, RunOutcome::Reviewed);
+        const QString document = QString::fromLatin1(c.document);
+        EXPECT_EQ(inconsistencyRows(),
+                  (QStringList{
+                      QStringLiteral("E|Espécie de Movimento Inválida!|A Espécie de Movimento encontrada para o histórico TARIFA é "
+                                     "Débito. Esta não confere com a espécie  configurada no Sistema para o Histórico "
+                                     "Correspondente . É necessário reconfigurar! |TARIFA|%1|2024-05-06")
+                          .arg(document),
+                      QStringLiteral("E|Histórico Bancário de Débito não configurado no Sistema!|Cadastrar o Histórico de Débito no "
+                                     "Cadastro de Bancos na Guia Extrato Bancário para o campo Histórico Bancário Débito, para o "
+                                     "histórico TARIFA%1|TARIFA|%2|2024-05-06")
+                          .arg(QString::fromUtf8(c.suffixB), document),
+                      QStringLiteral("H|Histórico Bancário não configurado no Sistema!|Cadastrar o Histórico Bancário Correspondente "
+                                     "de Débito no Cadastro de Bancos na Guia Extrato Bancário, para o histórico TARIFA%1|<null>|%2|"
+                                     "2024-05-06")
+                          .arg(QString::fromUtf8(c.suffixA), document)}));
+        endImport();
+    }
+}
+
+TEST_P(ImportSequenceTest, AnEntryNoRuleRecognisesLacksHistoryAndKind)
+{
+    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("pix recebido"), 100, QStringLiteral("C"), QStringLiteral("9"))})).outcome,
+              RunOutcome::Reviewed);
+    EXPECT_EQ(inconsistencyRows(),
+              (QStringList{QStringLiteral("E|Espécie de Movimento Inválida!|A Espécie de Movimento encontrada para o histórico PIX "
+                                          "RECEBIDO é Crédito. Esta não confere com a espécie  configurada no Sistema para o "
+                                          "Histórico Correspondente . É necessário reconfigurar! |PIX RECEBIDO|9|2024-05-06"),
+                           QStringLiteral("H|Histórico Bancário não configurado no Sistema!|Cadastrar o Histórico Bancário "
+                                          "Correspondente de Crédito no Cadastro de Bancos na Guia Extrato Bancário, para o "
+                                          "histórico PIX RECEBIDO e Banco 341. |<null>|9|2024-05-06")}));
+}
+
+TEST_P(ImportSequenceTest, EachStagedEntryIsResolvedByOneRuleAtMost)
+{
+    addHistory(1, QStringLiteral("CRE"));
+    addHistory(2, QStringLiteral("DEB"));
+    addHistory(3, QStringLiteral("CRE"));
+    addHistory(4, QStringLiteral("DEB"));
+    addHistory(5, QStringLiteral("CRE"));
+    addBank(1);
+    addRule(341, QStringLiteral("TED RECEBIDA"), 0, 1, 2);      // exact
+    addRule(341, QStringLiteral("TED"), 1, 3, 4);               // a prefix of the same text
+    addRule(341, QStringLiteral("DEP"), 1, 3, 4);               // two prefixes: the longer one wins
+    addRule(341, QStringLiteral("DEPOSITO"), 1, 5, 4);
+    addRule(341, QStringLiteral("ESTORNO"), 0, 2, 2);           // a credit rule whose kind is a debit
+    addRule(341, QStringLiteral("DOC"), 1, 1, 2);               // a prefix ...
+    addRule(1, QStringLiteral("DOC ENVIADO"), 0, 1, 2);         // ... shadowed by an exact rule of another bank
+    addRule(341, QStringLiteral("JUROS"), 0, 1, 2, 0);          // switched off for statement import
+    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("TED RECEBIDA"), 100, QStringLiteral("C"), QStringLiteral("1")),
+                                  entry(QStringLiteral("DEPOSITO CAIXA"), 200, QStringLiteral("C"), QStringLiteral("2")),
+                                  entry(QStringLiteral("ESTORNO"), 300, QStringLiteral("C"), QStringLiteral("3")),
+                                  entry(QStringLiteral("DOC ENVIADO"), 400, QStringLiteral("D"), QStringLiteral("4")),
+                                  entry(QStringLiteral("JUROS"), 500, QStringLiteral("C"), QStringLiteral("5"))}))
+                  .outcome,
+              RunOutcome::Reviewed);
+    EXPECT_EQ(stagingQueryRows(), (QStringList{QStringLiteral("TED RECEBIDA|C|1.00|1|CRE|C|<null>"),
+                                               QStringLiteral("DEPOSITO CAIXA|C|2.00|5|CRE|C|<null>"),
+                                               QStringLiteral("ESTORNO|C|3.00|2|DEB|D|<null>"),
+                                               QStringLiteral("JUROS|C|5.00||||<null>"),
+                                               QStringLiteral("DOC ENVIADO|D|4.00||||<null>")}));
+    // the credit whose rule gives a debit kind is reported instead of being left out
+    EXPECT_TRUE(inconsistencyRows().contains(
+        QStringLiteral("E|Espécie de Movimento Inválida!|A Espécie de Movimento encontrada para o histórico ESTORNO é Crédito. "
+                       "Esta não confere com a espécie Débito configurada no Sistema para o Histórico Correspondente 2. É "
+                       "necessário reconfigurar! |ESTORNO|3|2024-05-06")));
+}
+
+} // namespace
+
+EXTRATO_DATABASE_TEST_SUITE(ImportSequenceTest);

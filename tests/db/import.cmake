@@ -1,0 +1,5 @@
+# Import core: file reading and rules without a database, and the import, review and commit on both engines.
+extrato_test(test_import_files SOURCES ImportFilesTest.cpp ImportTestFixture.cpp
+             LIBS extrato_import_core extrato_testsupport)
+extrato_test(test_import_sequence SOURCES ImportSequenceTest.cpp ImportTestFixture.cpp
+             LIBS extrato_import_core extrato_testsupport)
