@@ -444,7 +444,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AccountCase{"AAAACCCCCCD", "<ACCTID>00011234567", "567-"},
                       AccountCase{"CCCCC", "<ACCTID>1234567", "1234567"},      // no check digit in the format
                       AccountCase{"NNNNND", "<ACCTID>1234567", "12345-67"},    // no "C": the number starts at once
-                      AccountCase{"CCCCCCCCD", "<ACCTID>123", "123-"}));
+                      AccountCase{"CCCCCCCCD", "<ACCTID>123", "123-"},
+                      // a tag after many others on its line is still found
+                      AccountCase{"", "<A><B><C><D><E><F><G><H><I><J><ACCTID>123", "123"}));
 
 TEST_F(OfxFile, DeclaredEncodingLosesTheLineLastCharacter)
 {
@@ -454,6 +456,8 @@ TEST_F(OfxFile, DeclaredEncodingLosesTheLineLastCharacter)
     EXPECT_EQ(reader.FormatLing(), QStringLiteral("USASCI"));
     ASSERT_FALSE(process("ENCODING\n"));
     EXPECT_EQ(reader.FormatLing(), QString());
+    ASSERT_FALSE(process("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
+    EXPECT_EQ(reader.FormatLing(), QStringLiteral("\"UTF-8\"?"));
 }
 
 // --- Files and encodings ------------------------------------------------------------------------------------------
@@ -503,6 +507,37 @@ TEST_F(OfxFile, ByteOrderMarksAreHonouredAndOtherwiseTheFileIsLatin1)
         EXPECT_EQ(reader.Get(0).Desc, memo);
     }
 }
+
+TEST_F(OfxFile, MemoColumnsCountCharactersNotBytes)
+{
+    const QString line = QStringLiteral("<MEMO>AÇÃO ÁGUA LUZ");
+    const QByteArray file = "\xEF\xBB\xBF<OFX>\n<STMTTRN>\n\n\n\n\n<CHECKNUM>1\n" + line.toUtf8() + "\n</STMTTRN>\n";
+    ASSERT_TRUE(process(file, {}, 17));
+    ASSERT_EQ(reader.Count(), 1);
+    EXPECT_EQ(reader.Get(0).Desc, QStringLiteral("AÇÃO ÁGUA"));
+}
+
+// The reader takes the file 256 KiB at a time: a line, and the CR LF that ends it, may straddle two blocks, and a
+// line may be longer than a block.
+class OfxLongFile : public OfxFile, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(OfxLongFile, LinesAcrossBlocksAreReadWhole)
+{
+    const QByteArray head = "<OFX>\r\n<STMTTRN>\r\n<TRNTYPE>";
+    const QByteArray type(256 * 1024 + GetParam() - head.size(), 'X');
+    const QByteArray file = head + type + "\r\n<DTPOSTED>20240105\r\n<TRNAMT>-1.5\r\n<FITID>7\r\n<CHECKNUM>1\r\n"
+                            "<MEMO>M\r\n</STMTTRN>\r\n</OFX>";
+    ASSERT_TRUE(process(file));
+    ASSERT_EQ(reader.Count(), 1);
+    EXPECT_EQ(reader.Get(0).MovType.size(), type.size());
+    expectSameItem(reader.Get(0), {reader.Get(0).MovType, QDate(2024, 1, 5), -1.5, "7", "1", "M"});
+}
+
+// The CR of the TRNTYPE line falls on the last bytes of the first block, on the first of the second, or in a line
+// longer than the block.
+INSTANTIATE_TEST_SUITE_P(Offsets, OfxLongFile, ::testing::Values(-2, -1, 0, 1, 300 * 1024));
 
 TEST_F(OfxFile, GetOutsideTheListIsAnError)
 {
