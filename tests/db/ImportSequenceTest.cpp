@@ -362,6 +362,202 @@ TEST_P(ImportSequenceTest, EachStagedEntryIsResolvedByOneRuleAtMost)
                        "necessário reconfigurar! |ESTORNO|3|2024-05-06")));
 }
 
+TEST_P(ImportSequenceTest, IdenticalEntriesAreOneRowOfTheStagingQueryWithTheSummedAmount)
+{
+    recognise(341, QStringLiteral("TARIFA"));
+    const FebrabanEntry same = entry(QStringLiteral("TARIFA"), 125, QStringLiteral("D"), QStringLiteral("5"));
+    ASSERT_EQ(run(genericRequest({same, same, entry(QStringLiteral("TARIFA"), 100, QStringLiteral("D"), QStringLiteral("6"))})).outcome,
+              RunOutcome::Reviewed);
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 3);
+    EXPECT_EQ(stagingQueryRows(),
+              (QStringList{QStringLiteral("TARIFA|D|2.50|2|DEB|D|<null>"), QStringLiteral("TARIFA|D|1.00|2|DEB|D|<null>")}));
+}
+
+TEST_P(ImportSequenceTest, OnlyAStatementOnTheLastStagedDayIsReportedByTheImport)
+{
+    recognise(341, QStringLiteral("TARIFA"));
+    const ImportRequest r = genericRequest({entry(QStringLiteral("TARIFA"), 100, QStringLiteral("C"), QStringLiteral("1"), QDate(2024, 5, 6)),
+                                            entry(QStringLiteral("TARIFA"), 200, QStringLiteral("C"), QStringLiteral("2"), QDate(2024, 5, 7))});
+    addStatement(1, Account, QDate(2024, 5, 6), QStringLiteral("A"));
+    ASSERT_EQ(run(r).outcome, RunOutcome::Reviewed);
+    EXPECT_EQ(inconsistencyRows(), QStringList());
+
+    endImport();
+    addStatement(2, Account, QDate(2024, 5, 7), QStringLiteral("A"));
+    ASSERT_EQ(run(r).outcome, RunOutcome::Reviewed);
+    EXPECT_EQ(inconsistencyRows(), QStringList{QStringLiteral("C|Já Existe Extrato Bancário para essa Data e Conta!|Excluir o "
+                                                              "Extrato existente para a data 07/05/2024 e Conta 54321-0.|<null>|2|"
+                                                              "2024-05-07")});
+}
+
+TEST_P(ImportSequenceTest, ConciliatedDaysAreListedForTheReviewButCancelAnOfxImport)
+{
+    recognise(341, QStringLiteral("TARIFA"));
+    recognise(341, QStringLiteral("PIX"));
+    addStatement(1, Account, QDate(2024, 5, 6), QStringLiteral("C"));
+    addStatement(2, Account, QDate(2024, 5, 12), QStringLiteral("C"));
+    addStatement(3, Account, QDate(2024, 5, 7), QStringLiteral("A"));
+    QList<FebrabanEntry> entries;
+    for (const int day : {12, 6, 7, 12})
+        entries << entry(QStringLiteral("TARIFA"), day, QStringLiteral("C"), QString::number(day), QDate(2024, 5, day));
+    const Run febrabanRun = run(genericRequest(entries));
+    EXPECT_EQ(febrabanRun.outcome, RunOutcome::Reviewed);
+    EXPECT_EQ(febrabanRun.messages, QStringList());
+    // text order, each day once
+    EXPECT_EQ(column(QStringLiteral("SELECT CARACTER FROM VERTA.CLAUSULA_IN WHERE CHAVE = 7 ORDER BY CARACTER")),
+              (QStringList{QStringLiteral("06/05/2024"), QStringLiteral("12/05/2024")}));
+    endImport();
+
+    const QByteArray ofx = ofxStatement(QStringLiteral("341"), QStringLiteral("54321-0"),
+                                        {{QStringLiteral("CREDIT"), QDate(2024, 5, 12), QStringLiteral("1.00"), QStringLiteral("F1"),
+                                          QString(), QStringLiteral("PIX")},
+                                         {QStringLiteral("CREDIT"), QDate(2024, 5, 6), QStringLiteral("2.00"), QStringLiteral("F2"),
+                                          QString(), QStringLiteral("PIX")}});
+    const Run ofxRun = run(request(writeFile(QStringLiteral("extrato.ofx"), ofx), Layout::Ofx));
+    EXPECT_EQ(ofxRun.outcome, RunOutcome::Cancelled);
+    EXPECT_EQ(ofxRun.reviews, 0);
+    EXPECT_EQ(ofxRun.messages,
+              QStringList{QStringLiteral("Processo Cancelado!\r ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) "
+                                         "06/05/2024,12/05/2024 conciliado(s). É Necessário Desfazer a Conciliação Manualmente. "
+                                         "Por favor verifique!")});
+    EXPECT_FALSE(database->connection().inTransaction());
+    // the OFX inserts committed themselves; the list written after them is rolled back
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 2);
+    EXPECT_EQ(count(QStringLiteral("VERTA.CLAUSULA_IN"), QStringLiteral("CHAVE = 7")), 2);
+}
+
+TEST_P(ImportSequenceTest, AConversionErrorStopsTheRunWithTheEntriesStagedSoFar)
+{
+    QString bad = febrabanDetail(entry(QStringLiteral("B"), 1), FebrabanVariant::Generic);
+    bad.replace(150, 18, QStringLiteral("00000000000000012X"));
+    const ImportRequest r = request(writeFile(QStringLiteral("conversao.ret"),
+                                              fileOf({febrabanFileHeader(), febrabanDetail(entry(QStringLiteral("A"), 1), FebrabanVariant::Generic),
+                                                      bad})),
+                                    Layout::Febraban);
+    ScriptedReview review;
+    try {
+        runImport(r, review);
+        ADD_FAILURE() << "no conversion error";
+    } catch (const ModuleError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Linha 3, campo valor (colunas 151-168): '00000000000000012X' não é um número."));
+    }
+    EXPECT_EQ(review.shown, 0);
+    EXPECT_TRUE(database->connection().inTransaction());
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 1);
+}
+
+TEST_P(ImportSequenceTest, TxtEntriesKeepTheirCaseAndLoseLeadingZerosOfTheDocument)
+{
+    addAgency(11, 341, QStringLiteral("123"), QStringLiteral("5"));
+    addAccount(101, 11, QStringLiteral("54321"), QStringLiteral("0"));
+    TxtEntry credit;
+    credit.description = QStringLiteral("  Tarifa paga");
+    credit.document = QStringLiteral("000123");
+    credit.cents = 1000;
+    TxtEntry debit = credit;
+    debit.code = 150;
+    debit.document = QStringLiteral("000000");
+    debit.alternativeDocument = QStringLiteral("000456");
+    debit.cents = 250;
+    TxtEntry noDocument = debit;
+    noDocument.alternativeDocument = QStringLiteral("000000");
+    noDocument.cents = 1;
+    ImportRequest r = request(writeFile(QStringLiteral("extrato.txt"),
+                                        fileOf({txtBalance(4200, u'D'), txtEntry(credit), txtEntry(debit), txtEntry(noDocument)})),
+                              Layout::Txt);
+    r.sequencialContaCorrente = 101;
+    ASSERT_EQ(run(r).outcome, RunOutcome::Reviewed);
+    EXPECT_EQ(stagedRows(), (QStringList{QStringLiteral("341|123|5|54321|0|2024-05-06|0.01|D|Tarifa paga|<null>|-42.00|2.51|10.00"),
+                                         QStringLiteral("341|123|5|54321|0|2024-05-06|10.00|C|Tarifa paga|123|-42.00|2.51|10.00"),
+                                         QStringLiteral("341|123|5|54321|0|2024-05-06|2.50|D|Tarifa paga|456|-42.00|2.51|10.00")}));
+}
+
+TEST_P(ImportSequenceTest, OfxTransactionTypesBecomeMovementKindsAndMakeTheTotals)
+{
+    database->exec(QStringLiteral("UPDATE VERTA_FIN.ESPECIE_MOVIMENTO SET TIPO = 'C' WHERE CODIGO_ESPECIE_MOVIMENTO = 'CH'"));
+    const auto transaction = [](const char *type, const char *amount, const char *fitid, const char *checknum) {
+        return OfxTransaction{QLatin1String(type), Day, QLatin1String(amount), QLatin1String(fitid), QLatin1String(checknum),
+                              QStringLiteral("mov")};
+    };
+    const QByteArray ofx = ofxStatement(QStringLiteral("0"), QStringLiteral("54321-0"),
+                                        {transaction("DEBIT", "-10.00", "F1", "100"), transaction("OTHER", "-5.00", "F2", ""),
+                                         transaction("OTHER", "5,00", "F3", ""), transaction("CHECK", "-50.00", "F4", "0004"),
+                                         transaction("CHECK", "50.00", "F5", "0005")});
+    // BANKID 0: the bank comes from the code shown on the browser
+    ASSERT_EQ(run(request(writeFile(QStringLiteral("tipos.ofx"), ofx), Layout::Ofx, QStringLiteral("0341"))).outcome,
+              RunOutcome::Reviewed);
+    // debits -10 (DEBIT) + 5 (OTHER) - 50 (CHECK) + 50 (positive CHECK, under CHE) = -5; credits 5 (OTHER)
+    EXPECT_EQ(stagedRows(), (QStringList{QStringLiteral("341|1234|5|54321|0|2024-05-06|50.00|D|MOV|0004|0.00|5.00|5.00"),
+                                         QStringLiteral("341|1234|5|54321|0|2024-05-06|50.00|C|MOV|0005|0.00|5.00|5.00"),
+                                         QStringLiteral("341|1234|5|54321|0|2024-05-06|10.00|D|MOV|100|0.00|5.00|5.00"),
+                                         QStringLiteral("341|1234|5|54321|0|2024-05-06|5.00|D|MOV|F2|0.00|5.00|5.00"),
+                                         QStringLiteral("341|1234|5|54321|0|2024-05-06|5.00|C|MOV|F3|0.00|5.00|5.00")}));
+}
+
+TEST_P(ImportSequenceTest, AnUnregisteredKindRefusesTheOfxFileBeforeAnythingIsStaged)
+{
+    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, RunOutcome::Reviewed);
+    const QStringList previous = stagedRows();
+    endImport();
+    database->exec(QStringLiteral("DELETE FROM VERTA_FIN.ESPECIE_MOVIMENTO WHERE CODIGO_ESPECIE_MOVIMENTO = 'CH'"));
+    const struct
+    {
+        const char *type;
+        const char *amount;
+        const char *code;
+    } cases[] = {{"POS", "-1.00", "POS"}, {"CHECK", "1.00", "CH"}};
+    for (const auto &c : cases) {
+        const QByteArray ofx = ofxStatement(QStringLiteral("341"), QStringLiteral("54321-0"),
+                                            {{QStringLiteral("CREDIT"), Day, QStringLiteral("1.00"), QStringLiteral("F1"), QString(),
+                                              QStringLiteral("OK")},
+                                             {QLatin1String(c.type), Day, QLatin1String(c.amount), QStringLiteral("F2"), QString(),
+                                              QStringLiteral("X")}});
+        const Run result = run(request(writeFile(QStringLiteral("kind.ofx"), ofx), Layout::Ofx));
+        EXPECT_EQ(result.outcome, RunOutcome::Stopped);
+        EXPECT_EQ(result.messages, QStringList{QStringLiteral("A Espécie de Movimento %1 não foi Cadastrada. Por favor, verique!")
+                                                   .arg(QLatin1String(c.code))});
+        EXPECT_FALSE(database->connection().inTransaction());
+        EXPECT_EQ(stagedRows(), previous);
+    }
+}
+
+TEST_P(ImportSequenceTest, TheOfxAccountIdentifierIsCutAndResolvedAgainstTheRegister)
+{
+    addBank(748);
+    addAgency(748, 748, QStringLiteral("0101"), QVariant());
+    addAccount(7480, 748, QStringLiteral("123456"), QStringLiteral("7"));
+    addAgency(12, 341, QStringLiteral("77"), QStringLiteral("1"));
+    addAccount(120, 12, QStringLiteral("8888"), QStringLiteral("22"));
+    const struct
+    {
+        const char *bank;
+        const char *identifier;
+        int agency;          // the agency selected on the browser
+        const char *staged;  // banco|agencia|digito|conta|digito
+    } cases[] = {
+        {"341", "54321-0", Agency, "341|1234|5|54321|0"},
+        {"341", "54321 - 0 ", Agency, "341|1234|5|54321|0"},
+        {"341", "1234/54321", Agency, "341|1234|5|54321|0"},   // number alone, the digit not compared
+        {"341", "99999-9", Agency, "341|<null>|<null>|99999|9"},
+        {"341", "771888822", 0, "341|77|1|8888|22"},           // agency, digit, account and two-digit digit as one number
+        {"748", "1010000001234567", 748, "748|101|<null>|123456|7"}, // 16 characters: one zero in front, then cut
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.identifier);
+        const QByteArray ofx = ofxStatement(QLatin1String(c.bank), QLatin1String(c.identifier),
+                                            {{QStringLiteral("CREDIT"), Day, QStringLiteral("1.00"), QStringLiteral(" FIT 1 "),
+                                              QString(), QStringLiteral("X")}});
+        ImportRequest r = request(writeFile(QStringLiteral("conta.ofx"), ofx), Layout::Ofx);
+        r.sequencialAgencia = c.agency ? QVariant(c.agency) : QVariant();
+        ASSERT_EQ(run(r).outcome, RunOutcome::Reviewed);
+        ASSERT_EQ(stagedRows().size(), 1);
+        EXPECT_EQ(stagedRows().first().section(u'|', 0, 4), QLatin1String(c.staged));
+        // without a check number the FITID, trimmed, is the document
+        EXPECT_EQ(stagedRows().first().section(u'|', 9, 9), QStringLiteral("FIT 1"));
+        endImport();
+    }
+}
+
 } // namespace
 
 EXTRATO_DATABASE_TEST_SUITE(ImportSequenceTest);

@@ -225,7 +225,7 @@ QStringList ImportTest::stagedRows()
                     QStringLiteral("SELECT banco, agencia, digito_agencia, conta, digito_conta, data_lancamento, valor, tipo,\n"
                                    "       historico, numero_documento, saldo_inicial, total_debito, total_credito\n"
                                    "FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO\n"
-                                   "ORDER BY data_lancamento, numero_documento, valor"));
+                                   "ORDER BY data_lancamento, numero_documento NULLS FIRST, valor"));
     const QSet<int> money{6, 10, 11, 12};
     QStringList rows;
     for (query.open(); !query.eof(); query.next()) {

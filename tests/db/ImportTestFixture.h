@@ -145,7 +145,7 @@ protected:
 
     int count(const QString &table, const QString &condition = QString());
     // The staged entries, one text per row ("banco|agencia|digito|conta|digito|dia|valor|tipo|historico|documento|
-    // saldo|debito|credito", amounts with two decimals, nulls as <null>), in the order of day, document, amount.
+    // saldo|debito|credito", amounts with two decimals, nulls as <null>), in the order of day, document (none first), amount.
     QStringList stagedRows();
     // The inconsistency rows ("tipo|erro|solucao|historico|documento|dia"), sorted.
     QStringList inconsistencyRows();

@@ -3,3 +3,5 @@ extrato_test(test_import_files SOURCES ImportFilesTest.cpp ImportTestFixture.cpp
              LIBS extrato_import_core extrato_testsupport)
 extrato_test(test_import_sequence SOURCES ImportSequenceTest.cpp ImportTestFixture.cpp
              LIBS extrato_import_core extrato_testsupport)
+extrato_test(test_import_review SOURCES ImportReviewTest.cpp ImportTestFixture.cpp
+             LIBS extrato_import_core extrato_testsupport)

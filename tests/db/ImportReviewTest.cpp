@@ -1,0 +1,318 @@
+// The review of a staged import: days, lines and their marks, totals, history correction with its
+// re-check, and the commit of the staged set as statements, on both engines.
+#include "Connection.h"
+#include "ImportTestFixture.h"
+#include "MessageService.h"
+#include "Query.h"
+#include "SharedServices.h"
+
+#include <gtest/gtest.h>
+
+using namespace importer;
+using namespace importtest;
+
+namespace {
+
+class ImportReviewTest : public ImportTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        addHistory(1, QStringLiteral("CRE"), 0, 0);
+        addHistory(2, QStringLiteral("DEB"), 15, QVariant());
+        addRule(341, QStringLiteral("TARIFA"), 0, 1, 2);
+        addRule(341, QStringLiteral("PIX"), 1, 1, 2);
+    }
+
+    static FebrabanEntry entry(const QString &description, qint64 cents, const QString &type, const QString &document, int day)
+    {
+        FebrabanEntry e;
+        e.description = description;
+        e.cents = cents;
+        e.type = type;
+        e.document = document;
+        e.date = QDate(2024, 5, day);
+        return e;
+    }
+
+    QByteArray fileContent;
+
+    // Imports the entries with the generic Febraban reader and runs the steps in the review.
+    RunOutcome import(const QList<FebrabanEntry> &entries, ScriptedReview::Steps steps)
+    {
+        QStringList lines{febrabanFileHeader(), febrabanLotHeader(0, u'C')};
+        for (const FebrabanEntry &e : entries)
+            lines << febrabanDetail(e, FebrabanVariant::Generic);
+        fileContent = fileOf(lines);
+        ScriptedReview review(std::move(steps));
+        return runImport(request(writeFile(QStringLiteral("revisao.ret"), fileContent), Layout::Febraban), review);
+    }
+
+    static QStringList marks(const QVector<StagedLine> &lines)
+    {
+        QStringList out;
+        for (const StagedLine &line : lines)
+            out << line.numeroDocumento + u':' + line.historico + u':' + line.inconsistencia;
+        out.sort();
+        return out;
+    }
+
+    static StagedLine lineOf(ImportSession &session, int day, const QString &document)
+    {
+        for (const StagedLine &line : session.linesOf(QDate(2024, 5, day)))
+            if (line.numeroDocumento == document)
+                return line;
+        ADD_FAILURE() << "no staged line " << document.toStdString();
+        return {};
+    }
+};
+
+TEST_P(ImportReviewTest, StagedDaysInOrderWithTheirLinesAndTheTotalsOfAllDays)
+{
+    import({entry(QStringLiteral("TARIFA"), 150, QStringLiteral("D"), QStringLiteral("1"), 9),
+            entry(QStringLiteral("PIX RECEBIDO"), 1000, QStringLiteral("C"), QStringLiteral("2"), 3),
+            entry(QStringLiteral("TARIFA"), 25, QStringLiteral("D"), QStringLiteral("3"), 5),
+            entry(QStringLiteral("PIX ENVIADO"), 333, QStringLiteral("D"), QStringLiteral("4"), 5)},
+           [](ImportSession &session) {
+               const QVector<StagedDay> days = session.stagedDays();
+               ASSERT_EQ(days.size(), 3);
+               EXPECT_EQ(days[0].data, QDate(2024, 5, 3));
+               EXPECT_EQ(days[1].data, QDate(2024, 5, 5));
+               EXPECT_EQ(days[2].data, QDate(2024, 5, 9));
+               EXPECT_EQ(days[2].tabIndex, 3);
+               const QVector<StagedLine> lines = session.linesOf(QDate(2024, 5, 5));
+               ASSERT_EQ(lines.size(), 2);
+               for (const StagedLine &line : lines) {
+                   EXPECT_EQ(line.descTipo, QStringLiteral("Débito"));
+                   EXPECT_EQ(line.dataLancamento, QDate(2024, 5, 5));
+               }
+               const std::optional<StagedTotals> totals = session.totals();
+               ASSERT_TRUE(totals);
+               EXPECT_EQ(totals->qtdeLancamento, 4);
+               EXPECT_EQ(totals->totalDebito.toDecimalText(), QStringLiteral("5.08"));
+               EXPECT_EQ(totals->totalCredito.toDecimalText(), QStringLiteral("10.00"));
+               EXPECT_FALSE(session.hasInconsistencies());
+               EXPECT_EQ(ImportSession::statusText(false), QStringLiteral("Extrato Importado com Sucesso!"));
+           });
+}
+
+TEST_P(ImportReviewTest, LinesAreMarkedByTheInconsistenciesOfTheirDocumentAndDay)
+{
+    FebrabanEntry foreignAgency = entry(QStringLiteral("TARIFA"), 100, QStringLiteral("D"), QStringLiteral("A1"), 6);
+    foreignAgency.agency = 999;
+    import({entry(QStringLiteral("saque"), 100, QStringLiteral("D"), QStringLiteral("E1"), 6),
+            foreignAgency,
+            // same document and day as E1: an E row carrying another description
+            entry(QStringLiteral("TARIFA"), 200, QStringLiteral("D"), QStringLiteral("E1"), 6),
+            entry(QStringLiteral("OUTRO"), 300, QStringLiteral("D"), QStringLiteral("E1"), 7)},
+           [](ImportSession &session) {
+               EXPECT_TRUE(session.hasInconsistencies());
+               EXPECT_EQ(ImportSession::statusText(true),
+                         QStringLiteral("Extrato Importado com Inconsistências! Por favor verifique!"));
+               // the rows keep the description upper-cased, the line keeps the file's (generic reader: upper too)
+               EXPECT_EQ(marks(session.linesOf(QDate(2024, 5, 6))),
+                         (QStringList{QStringLiteral("A1:TARIFA:N"),  // only A and C rows, and a rule recognises it
+                                      QStringLiteral("E1:SAQUE:E"), QStringLiteral("E1:TARIFA:N")}));
+               EXPECT_EQ(marks(session.linesOf(QDate(2024, 5, 7))), QStringList{QStringLiteral("E1:OUTRO:E")});
+           });
+}
+
+TEST_P(ImportReviewTest, TheMarkIsIWhenTheInconsistencyOfTheLineCarriesAnotherDescription)
+{
+    // two unrecognised descriptions on one document and day; correcting one to a rule leaves the
+    // other line's row carrying its own description, and the corrected line is recognised
+    import({entry(QStringLiteral("SAQUE"), 100, QStringLiteral("D"), QStringLiteral("D1"), 6)}, [this](ImportSession &session) {
+        database->exec(QStringLiteral("UPDATE VERTA_FIN.TEMP_EXTRATO_BANCARIO SET HISTORICO = 'Saque' WHERE NUMERO_DOCUMENTO = 'D1'"));
+        EXPECT_EQ(marks(session.linesOf(QDate(2024, 5, 6))), QStringList{QStringLiteral("D1:Saque:I")});
+    });
+}
+
+TEST_P(ImportReviewTest, ACorrectedHistoryRewritesEveryLineItSharesAndTheRecheckClearsTheScreen)
+{
+    const RunOutcome outcome = import(
+        {entry(QStringLiteral("TAR"), 100, QStringLiteral("D"), QStringLiteral("1"), 6),
+         entry(QStringLiteral("TAR"), 50, QStringLiteral("D"), QStringLiteral("1"), 6),
+         entry(QStringLiteral("TAR"), 70, QStringLiteral("D"), QStringLiteral("2"), 6),
+         // no document: corrected all the same
+         entry(QStringLiteral("SAQUE"), 10, QStringLiteral("D"), QString(), 6)},
+        [this](ImportSession &session) {
+            ScriptedResponder responder;
+            ASSERT_TRUE(session.hasInconsistencies());
+            EXPECT_EQ(session.correctHistory(lineOf(session, 6, QStringLiteral("1")), QStringLiteral("TARIFA")),
+                      ImportSession::CheckOutcome::Checked);
+            EXPECT_EQ(column(QStringLiteral("SELECT HISTORICO FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO ORDER BY VALOR")),
+                      (QStringList{QStringLiteral("SAQUE"), QStringLiteral("TARIFA"), QStringLiteral("TAR"), QStringLiteral("TARIFA")}));
+            EXPECT_TRUE(session.hasInconsistencies());
+            EXPECT_EQ(session.correctHistory(lineOf(session, 6, QStringLiteral("2")), QStringLiteral("TARIFA")),
+                      ImportSession::CheckOutcome::Checked);
+            EXPECT_EQ(session.correctHistory(lineOf(session, 6, QString()), QStringLiteral("PIX SAQUE")),
+                      ImportSession::CheckOutcome::Checked);
+            EXPECT_FALSE(session.hasInconsistencies());
+            EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_ERRO_EXTRATO_BANCARIO")), 0);
+            EXPECT_TRUE(responder.texts().isEmpty());
+        });
+    EXPECT_EQ(outcome, RunOutcome::Reviewed);
+}
+
+TEST_P(ImportReviewTest, TheRecheckRefusesConciliatedDaysAfterRollingBack)
+{
+    addStatement(1, Account, QDate(2024, 5, 6), QStringLiteral("C"));
+    import({entry(QStringLiteral("TAR"), 100, QStringLiteral("D"), QStringLiteral("1"), 6)}, [this](ImportSession &session) {
+        ScriptedResponder responder;
+        // still unrecognised: the history and movement-kind rows are written before the refusal
+        EXPECT_EQ(session.correctHistory(lineOf(session, 6, QStringLiteral("1")), QStringLiteral("TARI")),
+                  ImportSession::CheckOutcome::Refused);
+        EXPECT_EQ(responder.texts(),
+                  QStringList{QStringLiteral("Processo Cancelado!\r ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) 06/05/2024 "
+                                             "conciliado(s). É Necessário Desfazer a Conciliação Manualmente. Por favor verifique!")});
+        EXPECT_FALSE(database->connection().inTransaction());
+        // the rows written before the refusal were committed one by one
+        EXPECT_EQ(column(QStringLiteral("SELECT TIPO FROM VERTA_FIN.TEMP_ERRO_EXTRATO_BANCARIO ORDER BY TIPO")),
+                  (QStringList{QStringLiteral("E"), QStringLiteral("H")}));
+    });
+}
+
+TEST_P(ImportReviewTest, CommittingTwoDaysWritesTwoHeadersWithTheFileAndOneItemPerStagedRow)
+{
+    import({entry(QStringLiteral("TARIFA"), 1234, QStringLiteral("D"), QStringLiteral("1"), 6),
+            entry(QStringLiteral("TARIFA"), 1234, QStringLiteral("D"), QStringLiteral("1"), 6),
+            entry(QStringLiteral("PIX RECEBIDO"), 500, QStringLiteral("C"), QStringLiteral("2"), 6),
+            entry(QStringLiteral("PIX RECEBIDO"), 99, QStringLiteral("C"), QStringLiteral("3"), 8)},
+           [this](ImportSession &session) {
+               ScriptedResponder responder;
+               EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Committed);
+               EXPECT_TRUE(session.committed());
+               EXPECT_EQ(session.written().statements, 2);
+               EXPECT_EQ(session.written().items, 3);
+               EXPECT_EQ(responder.texts(), QStringList{QStringLiteral("Arquivo Importado com Sucesso! ")});
+               EXPECT_FALSE(database->connection().inTransaction());
+           });
+    EXPECT_EQ(column(QStringLiteral("SELECT SEQUENCIAL_CONTA_CORRENTE || '|' || DATA_MOVIMENTO || '|' || SITUACAO || '|' || ORIGEM "
+                                    "FROM VERTA_FIN.EXTRATO_BANCARIO ORDER BY DATA_MOVIMENTO")),
+              (QStringList{QStringLiteral("100|2024-05-06|A|A"), QStringLiteral("100|2024-05-08|A|A")}));
+    db::Query files(database->connection(), QStringLiteral("SELECT ARQUIVO_IMPORTADO FROM VERTA_FIN.EXTRATO_BANCARIO"));
+    int copies = 0;
+    for (files.open(); !files.eof(); files.next(), ++copies)
+        EXPECT_EQ(files.value(0).toByteArray(), fileContent);
+    EXPECT_EQ(copies, 2);
+    EXPECT_EQ(column(QStringLiteral("SELECT E.DATA_MOVIMENTO || '|' || I.CODIGO_HISTORICO_BANCARIO || '|' || I.DOCUMENTO || '|' || "
+                                    "CAST(I.VALOR * 100 AS INTEGER) || '|' || I.CODIGO_ESPECIE_MOVIMENTO || '|' || "
+                                    "COALESCE(CAST(I.CODIGO_EMPENHO AS VARCHAR), 'null') || '|' || "
+                                    "COALESCE(CAST(I.CODIGO_OBJETO_CUSTO AS VARCHAR), 'null') || '|' || I.ORIGEM "
+                                    "FROM VERTA_FIN.EXTRATO_BANCARIO_ITEM I JOIN VERTA_FIN.EXTRATO_BANCARIO E "
+                                    "ON E.ID_EXTRATO_BANCARIO = I.ID_EXTRATO_BANCARIO ORDER BY E.DATA_MOVIMENTO, I.VALOR")),
+              (QStringList{QStringLiteral("2024-05-06|1|2|500|CRE|null|null|A"),
+                           // two identical entries become one item of the summed amount
+                           QStringLiteral("2024-05-06|2|1|2468|DEB|15|null|A"), QStringLiteral("2024-05-08|1|3|99|CRE|null|null|A")}));
+}
+
+TEST_P(ImportReviewTest, TheCommitIsRefusedWhileAStagedDayHasAStatementOrIsConciliatedOrInconsistent)
+{
+    addAgency(11, 341, QStringLiteral("1"), QStringLiteral("1"));
+    addAccount(101, 11, QStringLiteral("1"), QStringLiteral("1"));
+    addStatement(1, Account, QDate(2024, 5, 8), QStringLiteral("A"));
+    addStatement(2, Account, QDate(2024, 5, 7), QStringLiteral("A"));
+    const QList<FebrabanEntry> entries{entry(QStringLiteral("TARIFA"), 1, QStringLiteral("D"), QStringLiteral("1"), 6),
+                                       entry(QStringLiteral("TARIFA"), 1, QStringLiteral("D"), QStringLiteral("2"), 7),
+                                       entry(QStringLiteral("TARIFA"), 1, QStringLiteral("D"), QStringLiteral("3"), 8),
+                                       entry(QStringLiteral("TARIFA"), 1, QStringLiteral("D"), QStringLiteral("4"), 9)};
+    import(entries, [this](ImportSession &session) {
+        ScriptedResponder responder;
+        EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Refused);
+        EXPECT_EQ(responder.texts(), QStringList{QStringLiteral("Já existe um Extrato Importado para a data 07/05/2024 nesta mesma "
+                                                                "Conta Corrente! É necessário excluí-lo\rpara conseguir importa-lo "
+                                                                "novamete! Por favor, verifique!")});
+        EXPECT_TRUE(database->connection().inTransaction());
+    });
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO")), 2);
+    endImport();
+
+    database->exec(QStringLiteral("UPDATE VERTA_FIN.EXTRATO_BANCARIO SET SITUACAO = 'C', SEQUENCIAL_CONTA_CORRENTE = 101"));
+    database->exec(QStringLiteral("UPDATE VERTA_FIN.EXTRATO_BANCARIO SET SEQUENCIAL_CONTA_CORRENTE = 100 WHERE ID_EXTRATO_BANCARIO = 1"));
+    import(entries, [this](ImportSession &session) {
+        ScriptedResponder responder;
+        // the list kept since the import (the last day also got rule 8)
+        EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Refused);
+        EXPECT_EQ(responder.texts(),
+                  QStringList{QStringLiteral("Processo Cancelado!\r ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) 08/05/2024 "
+                                             "conciliado(s). É Necessário Desfazer a Conciliação Manualmente. Por favor verifique!")});
+    });
+    endImport();
+
+    database->exec(QStringLiteral("DELETE FROM VERTA_FIN.EXTRATO_BANCARIO"));
+    FebrabanEntry unknown = entries.first();
+    unknown.description = QStringLiteral("DESCONHECIDO");
+    import({unknown}, [](ImportSession &session) {
+        ScriptedResponder responder;
+        EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Refused);
+        EXPECT_TRUE(responder.texts().isEmpty());
+    });
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO")), 0);
+}
+
+TEST_P(ImportReviewTest, AFailureOnTheSecondDayLeavesNoHeaderNoFileAndNoItemOfTheCommit)
+{
+    addAgency(11, 341, QStringLiteral("1"), QStringLiteral("1"));
+    addAccount(101, 11, QStringLiteral("1"), QStringLiteral("1"));
+    // the second header of the commit will take a key that is already in use
+    const double next = ProximoValorSequencia(QStringLiteral("VERTA_FIN.SQ_EXTRATO_BANCARIO")) + 2;
+    database->exec(QStringLiteral("INSERT INTO VERTA_FIN.EXTRATO_BANCARIO (ID_EXTRATO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, "
+                                  "DATA_MOVIMENTO, SITUACAO) VALUES (:id, 101, :d, 'A')"),
+                   {{QStringLiteral("id"), next}, {QStringLiteral("d"), QDate(2020, 1, 1)}});
+    import({entry(QStringLiteral("TARIFA"), 100, QStringLiteral("D"), QStringLiteral("1"), 6),
+            entry(QStringLiteral("TARIFA"), 200, QStringLiteral("D"), QStringLiteral("2"), 7)},
+           [this](ImportSession &session) {
+               ScriptedResponder responder;
+               EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Failed);
+               EXPECT_FALSE(session.committed());
+               ASSERT_EQ(responder.messages().size(), 1);
+               EXPECT_EQ(responder.messages().first().kind, MessageKind::Plain);
+               EXPECT_TRUE(responder.texts().first().startsWith(QStringLiteral("Processo Cancelado!\r")));
+               EXPECT_GT(responder.texts().first().size(), QStringLiteral("Processo Cancelado!\r").size());
+               EXPECT_FALSE(database->connection().inTransaction());
+           });
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO")), 1);
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 0);
+}
+
+TEST_P(ImportReviewTest, LeavingACleanReviewAsksAndRollsBackOnlyOnYes)
+{
+    // Bradesco does not commit its staged inserts: leaving discards them
+    addBank(237);
+    addAgency(20, 237, QStringLiteral("1234"), QStringLiteral("5"));
+    addAccount(200, 20, QStringLiteral("54321"), QStringLiteral("0"));
+    addRule(237, QStringLiteral("TARIFA"), 0, 1, 2);
+    FebrabanEntry e = entry(QStringLiteral("TARIFA"), 100, QStringLiteral("D"), QStringLiteral("0000000001"), 6);
+    e.bank = 237;
+    ImportRequest r = request(writeFile(QStringLiteral("bradesco.ret"), fileOf({febrabanDetail(e, FebrabanVariant::Bradesco)})),
+                              Layout::Febraban, QStringLiteral("237"));
+    r.sequencialContaCorrente = 200;
+    ScriptedReview review([this](ImportSession &session) {
+        ScriptedResponder responder;
+        responder.queueAnswer(MessageAnswer::No);
+        EXPECT_FALSE(session.leave());
+        EXPECT_TRUE(database->connection().inTransaction());
+        responder.queueAnswer(MessageAnswer::Yes);
+        EXPECT_TRUE(session.leave());
+        EXPECT_EQ(responder.texts(), (QStringList(2, QStringLiteral("Deseja realmente sair sem gravar o extrato importado?"))));
+        EXPECT_FALSE(database->connection().inTransaction());
+        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 0);
+    });
+    EXPECT_EQ(runImport(r, review), RunOutcome::Reviewed);
+    EXPECT_EQ(review.shown, 1);
+
+    // with inconsistencies there is nothing to lose: no question
+    e.description = QStringLiteral("OUTRA");
+    r.filePath = writeFile(QStringLiteral("bradesco.ret"), fileOf({febrabanDetail(e, FebrabanVariant::Bradesco)}));
+    ScriptedReview inconsistent([](ImportSession &session) {
+        ScriptedResponder responder;
+        EXPECT_TRUE(session.leave());
+        EXPECT_TRUE(responder.texts().isEmpty());
+    });
+    runImport(r, inconsistent);
+}
+
+} // namespace
+
+EXTRATO_DATABASE_TEST_SUITE(ImportReviewTest);
