@@ -12,10 +12,16 @@ build: setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Without a graphical display the host cannot open its window: the demo database is listed instead.
 run: build
 	@mkdir -p var
-	@$(BUILD)/src/cli/extrato init-db --db $(DEMO_DB) --demo
-	@$(BUILD)/src/cli/extrato show --db $(DEMO_DB)
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  echo "extrato-host needs a graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set); showing the demo database instead."; \
+	  $(BUILD)/src/cli/extrato init-db --db $(DEMO_DB) --demo >/dev/null && \
+	  $(BUILD)/src/cli/extrato show --db $(DEMO_DB); \
+	else \
+	  $(BUILD)/src/host/extrato-host --db $(DEMO_DB) --create-demo; \
+	fi
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -7,15 +7,19 @@
 
 namespace shelltest {
 
-// The QApplication of a test binary (gtest_main provides main()).
+// The QApplication of a test binary (gtest_main provides main()). It is never destroyed: at exit the
+// libraries' own globals may already be gone.
 inline QApplication &application()
 {
     static int argc = 1;
     static char name[] = "shell-test";
     static char *argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    instance.setQuitOnLastWindowClosed(false);
-    return instance;
+    static QApplication *instance = [] {
+        auto *created = new QApplication(argc, argv);
+        created->setQuitOnLastWindowClosed(false);
+        return created;
+    }();
+    return *instance;
 }
 
 // Answers the modal windows that open while it lives: each one is handed to answer, which must
