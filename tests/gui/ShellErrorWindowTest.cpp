@@ -196,8 +196,7 @@ TEST_P(ErrorWindowTest, AnAccountingPostingFailureWithNothingRecordedShowsNothin
     ScriptedResponder messages;
     shelltest::ModalAnswerer answerer([](QWidget *modal) { modal->close(); });
     window->Translate(ModuleError(QStringLiteral("ORA-20100: CTB_ONLINE - lançamento contábil recusado")));
-    QTest::qWait(50);
-    EXPECT_EQ(answerer.count(), 0);
+    EXPECT_EQ(answerer.count(), 0); // a list would have run inside Translate
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_EQ(rowsOf(QStringLiteral("verta_fis.inconsistencia_contabilizacao")), 0);
 }
