@@ -253,10 +253,11 @@ private:
 class OfxLineReader
 {
 public:
-    explicit OfxLineReader(const QString &path) : m_file(path), m_buffer(BlockSize + Slack, '\0')
+    explicit OfxLineReader(const QString &path) : m_file(path)
     {
         if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             failToRead();
+        m_buffer.resize(std::clamp<qsizetype>(m_file.size(), SmallestBlock, BlockSize) + Slack, '\0');
         fill();
         readByteOrderMark();
     }
@@ -283,6 +284,7 @@ public:
 
 private:
     static constexpr qsizetype BlockSize = 256 * 1024;
+    static constexpr qsizetype SmallestBlock = 64; // small files take a buffer of their size
     static constexpr qsizetype Slack = WordTextLength; // zero bytes kept after the data
 
     [[noreturn]] void failToRead() const
