@@ -1,5 +1,7 @@
 #include "TF_Print_Form5.h"
 
+#include "ExceptionHook.h"
+
 #include <QEvent>
 #include <QLayout>
 #include <QScopeGuard>
@@ -25,9 +27,11 @@ TF_Print_Form5::TF_Print_Form5(QWidget *parent) : TF_Global_Form5(parent)
 
     EventoVisualizaFilho = [this](QToolButton *sender) { B_VisualizaClick(sender); };
     EventoImprimeFilho = [this](QToolButton *sender) { B_ImprimeClick(sender); };
-    connect(B_Visualiza, &QToolButton::clicked, this, [this] { clickGuarded(B_Visualiza, EventoVisualizaFilho); });
-    connect(B_Imprime, &QToolButton::clicked, this, [this] { clickGuarded(B_Imprime, EventoImprimeFilho); });
-    connect(B_Sair, &QToolButton::clicked, this, &TF_Print_Form5::B_SairClick);
+    connect(B_Visualiza, &QToolButton::clicked, this,
+            [this] { ExceptionHook::guard([this] { clickGuarded(B_Visualiza, EventoVisualizaFilho); }); });
+    connect(B_Imprime, &QToolButton::clicked, this,
+            [this] { ExceptionHook::guard([this] { clickGuarded(B_Imprime, EventoImprimeFilho); }); });
+    connectGuarded(B_Sair, &QToolButton::clicked, this, &TF_Print_Form5::B_SairClick);
 
     setKeyPreview(true);
     translateTexts();

@@ -1,5 +1,7 @@
 #include "TF_Single_Form5.h"
 
+#include "ExceptionHook.h"
+
 #include <QAction>
 #include <QEvent>
 #include <QToolButton>
@@ -12,12 +14,12 @@ TF_Single_Form5::TF_Single_Form5(QWidget *parent) : TF_Global_Form5(parent)
 
     B_Sair = addToolButton(QStringLiteral("B_Sair"));
     B_Sair->setToolTip(QStringLiteral("Fechar a tela"));
-    connect(B_Sair, &QToolButton::clicked, this, &TF_Single_Form5::B_SairClick);
+    connectGuarded(B_Sair, &QToolButton::clicked, this, &TF_Single_Form5::B_SairClick);
 
     Sair1 = new QAction(this);
     Sair1->setObjectName(QStringLiteral("Sair1"));
     Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(Sair1, &QAction::triggered, this, &TF_Single_Form5::Sair1Click);
+    connectGuarded(Sair1, &QAction::triggered, this, &TF_Single_Form5::Sair1Click);
     addAction(Sair1);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 

@@ -1,5 +1,7 @@
 #include "TFilter5.h"
 
+#include "ExceptionHook.h"
+
 #include <QEvent>
 #include <QToolButton>
 
@@ -7,8 +9,8 @@ TFilter5::TFilter5(QWidget *parent) : TF_Global_Form5(parent)
 {
     SpeedButton2 = addToolButton(QStringLiteral("SpeedButton2"));
     SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"));
-    connect(SpeedButton2, &QToolButton::clicked, this, &TFilter5::SpeedButton2Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFilter5::SpeedButton1Click);
+    connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TFilter5::SpeedButton2Click);
+    connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TFilter5::SpeedButton1Click);
     setKeyPreview(true);
     translateTexts();
 }

@@ -14,7 +14,7 @@ add_library(extrato_framework STATIC
   ${framework_dir}/TNumEdit.cpp ${framework_dir}/TNumEdit.h
 )
 target_include_directories(extrato_framework PUBLIC ${framework_dir})
-target_link_libraries(extrato_framework PUBLIC extrato_core Qt6::Widgets Qt6::PrintSupport)
+target_link_libraries(extrato_framework PUBLIC extrato_exception_hook extrato_core Qt6::Widgets Qt6::PrintSupport)
 
 # Spanish and English texts, compiled and embedded under :/i18n/.
 qt_add_translations(extrato_framework

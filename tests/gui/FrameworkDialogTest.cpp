@@ -1,3 +1,4 @@
+#include "MessageService.h"
 #include "ModuleError.h"
 #include "TF_Print_Form5.h"
 #include "TF_Single_Form5.h"
@@ -198,6 +199,24 @@ TEST(SingleFormTest, EscPressesExitSoAnOverrideGovernsIt)
     EXPECT_TRUE(dialog.isVisible());
     dialog.button("B_Sair")->click();
     EXPECT_EQ(dialog.exitPresses, 2);
+}
+
+class SingleFormWhoseExitFails : public TF_Single_Form5
+{
+public:
+    void B_SairClick() override { throw ModuleError(QStringLiteral("falhou ao sair")); }
+};
+
+TEST(SingleFormTest, AFailingExitHandlerIsReportedAndTheDialogStays)
+{
+    ScriptedResponder responder;
+    ControlsDialog<SingleFormWhoseExitFails> dialog;
+    showActive(dialog);
+    dialog.edit->setFocus();
+    QTest::keyClick(dialog.edit, Qt::Key_Escape);
+    ASSERT_EQ(responder.messages().size(), 1);
+    EXPECT_EQ(responder.messages().first().text, QStringLiteral("falhou ao sair"));
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST(SingleFormTest, EscClosesThePlainDialog)
