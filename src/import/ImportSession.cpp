@@ -188,7 +188,12 @@ ImportSession::CommitOutcome ImportSession::commit()
     QStringList dataConciliada;
     m_written = {};
     try {
-        if (!m_connection.inTransaction())
+        // The staged set is committed first, so that a failed walk rolls back its own writes only and
+        // the commit can be tried again on the same staged lines; the walk then runs in a transaction
+        // of its own, which on SQLite also reads the statements as they are now.
+        if (m_connection.inTransaction())
+            m_connection.commitPendingWork();
+        else
             m_connection.startTransaction();
         statement::ImportedStatementWriter writer(m_connection);
         db::Query header(m_connection, QStringLiteral("SELECT E.ID_EXTRATO_BANCARIO, E.SITUACAO FROM VERTA_FIN.EXTRATO_BANCARIO E\n"

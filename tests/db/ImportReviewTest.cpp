@@ -251,29 +251,46 @@ TEST_P(ImportReviewTest, TheCommitIsRefusedWhileAStagedDayHasAStatementOrIsConci
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO")), 0);
 }
 
-TEST_P(ImportReviewTest, AFailureOnTheSecondDayLeavesNoHeaderNoFileAndNoItemOfTheCommit)
+TEST_P(ImportReviewTest, AFailureOnTheSecondDayLeavesNothingOfTheCommitWhichCanBeTriedAgain)
 {
-    addAgency(11, 341, QStringLiteral("1"), QStringLiteral("1"));
-    addAccount(101, 11, QStringLiteral("1"), QStringLiteral("1"));
+    // Bradesco does not commit its staged inserts: they must survive the failed commit all the same
+    addBank(237);
+    addAgency(20, 237, QStringLiteral("1234"), QStringLiteral("5"));
+    addAccount(200, 20, QStringLiteral("54321"), QStringLiteral("0"));
+    addRule(237, QStringLiteral("TARIFA"), 0, 1, 2);
     // the second header of the commit will take a key that is already in use
-    const double next = ProximoValorSequencia(QStringLiteral("VERTA_FIN.SQ_EXTRATO_BANCARIO")) + 2;
+    const double taken = ProximoValorSequencia(QStringLiteral("VERTA_FIN.SQ_EXTRATO_BANCARIO")) + 2;
     database->exec(QStringLiteral("INSERT INTO VERTA_FIN.EXTRATO_BANCARIO (ID_EXTRATO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, "
-                                  "DATA_MOVIMENTO, SITUACAO) VALUES (:id, 101, :d, 'A')"),
-                   {{QStringLiteral("id"), next}, {QStringLiteral("d"), QDate(2020, 1, 1)}});
-    import({entry(QStringLiteral("TARIFA"), 100, QStringLiteral("D"), QStringLiteral("1"), 6),
-            entry(QStringLiteral("TARIFA"), 200, QStringLiteral("D"), QStringLiteral("2"), 7)},
-           [this](ImportSession &session) {
-               ScriptedResponder responder;
-               EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Failed);
-               EXPECT_FALSE(session.committed());
-               ASSERT_EQ(responder.messages().size(), 1);
-               EXPECT_EQ(responder.messages().first().kind, MessageKind::Plain);
-               EXPECT_TRUE(responder.texts().first().startsWith(QStringLiteral("Processo Cancelado!\r")));
-               EXPECT_GT(responder.texts().first().size(), QStringLiteral("Processo Cancelado!\r").size());
-               EXPECT_FALSE(database->connection().inTransaction());
-           });
-    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO")), 1);
-    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 0);
+                                  "DATA_MOVIMENTO, SITUACAO) VALUES (:id, 100, :d, 'A')"),
+                   {{QStringLiteral("id"), taken}, {QStringLiteral("d"), QDate(2020, 1, 1)}});
+    QStringList lines;
+    for (const int day : {6, 7}) {
+        FebrabanEntry e = entry(QStringLiteral("TARIFA"), day * 100, QStringLiteral("D"), QStringLiteral("000000000%1").arg(day), day);
+        e.bank = 237;
+        lines << febrabanDetail(e, FebrabanVariant::Bradesco);
+    }
+    ImportRequest r = request(writeFile(QStringLiteral("bradesco.ret"), fileOf(lines)), Layout::Febraban, QStringLiteral("237"));
+    r.sequencialContaCorrente = 200;
+    ScriptedReview review([this, taken](ImportSession &session) {
+        ScriptedResponder responder;
+        EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Failed);
+        EXPECT_FALSE(session.committed());
+        ASSERT_EQ(responder.messages().size(), 1);
+        EXPECT_EQ(responder.messages().first().kind, MessageKind::Plain);
+        EXPECT_TRUE(responder.texts().first().startsWith(QStringLiteral("Processo Cancelado!\r")));
+        EXPECT_GT(responder.texts().first().size(), QStringLiteral("Processo Cancelado!\r").size());
+        EXPECT_FALSE(database->connection().inTransaction());
+        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO"), QStringLiteral("SEQUENCIAL_CONTA_CORRENTE = 200")), 0);
+        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 0);
+
+        database->exec(QStringLiteral("DELETE FROM VERTA_FIN.EXTRATO_BANCARIO WHERE ID_EXTRATO_BANCARIO = :id"),
+                       {{QStringLiteral("id"), taken}});
+        EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Committed);
+        EXPECT_EQ(session.written().statements, 2);
+        EXPECT_EQ(session.written().items, 2);
+    });
+    EXPECT_EQ(runImport(r, review), RunOutcome::Committed);
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 2);
 }
 
 TEST_P(ImportReviewTest, LeavingACleanReviewAsksAndRollsBackOnlyOnYes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImportPrinters.h"
 #include "ImportRequest.h"
 #include "ImportSequence.h"
 #include "ImportSession.h"
@@ -10,13 +11,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
-#include <ostream>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // Small builders for the import tests: fixed-width lines with fields placed at their columns,
 // the registers an import resolves against, and a review hand-over that runs a test's steps.

@@ -5,3 +5,6 @@ extrato_test(test_import_sequence SOURCES ImportSequenceTest.cpp ImportTestFixtu
              LIBS extrato_import_core extrato_testsupport)
 extrato_test(test_import_review SOURCES ImportReviewTest.cpp ImportTestFixture.cpp
              LIBS extrato_import_core extrato_testsupport)
+extrato_test(test_import_rules SOURCES ImportRulesTest.cpp LIBS extrato_import_core)
+extrato_test(test_import_two_users SOURCES ImportTwoUsersTest.cpp ImportTestFixture.cpp
+             LIBS extrato_import_core extrato_testsupport)
