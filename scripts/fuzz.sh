@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds a libFuzzer target with clang (address and undefined-behaviour sanitizers) into build-fuzz/ and runs it.
 #
-#   scripts/fuzz.sh TARGET [SECONDS]      SECONDS defaults to 60
+#   scripts/fuzz.sh TARGET [SECONDS [LIBFUZZER OPTIONS...]]      SECONDS defaults to 60
 #
 # The seeds of tests/fuzz/corpus/TARGET/ are only read; what the fuzzer finds goes to build-fuzz/corpus-TARGET/
 # and inputs that break the target to build-fuzz/crashes-TARGET/. Replay one with build-fuzz/TARGET_fuzzer FILE.
@@ -15,7 +15,7 @@ declare -A sources=(
 )
 
 usage() {
-  echo "usage: $0 TARGET [SECONDS]   (targets: ${!sources[*]})" >&2
+  echo "usage: $0 TARGET [SECONDS [LIBFUZZER OPTIONS...]]   (targets: ${!sources[*]})" >&2
   exit 2
 }
 
@@ -44,7 +44,7 @@ clang++ -std=c++20 -fPIC -g -O1 \
   $(pkg-config --libs Qt6Core) \
   -o "$binary"
 
-options=(-max_total_time="$seconds" -artifact_prefix="$build/crashes-$target/" -print_final_stats=1)
+options=(-max_total_time="$seconds" -artifact_prefix="$build/crashes-$target/" -print_final_stats=1 "${@:3}")
 [ -f "tests/fuzz/$target.dict" ] && options+=(-dict="tests/fuzz/$target.dict")
 
 "$binary" "${options[@]}" "$build/corpus-$target" "tests/fuzz/corpus/$target"

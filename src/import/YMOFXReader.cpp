@@ -637,8 +637,9 @@ private:
         m_out.m_accountId = d > 0 ? copy1(account, c, d - c) + u'-' + copy1(account, d, ToTheEnd) : account;
     }
 
-    // Every bank but 21: one tag per line in a fixed order; a line without the tag expected at its place leaves
-    // that field empty.
+    // Every bank but 21: one tag per line in a fixed order. TRNTYPE, DTPOSTED, TRNAMT (after a DTUSER, if any),
+    // FITID and CHECKNUM each take their line whether it holds the tag or not; REFNUM, NAME and PAYEEID take one
+    // only when present; MEMO comes last. A tag out of its place is not looked for further.
     void readFixedOrderBlock()
     {
         beginBlock(StmtTrnText);
