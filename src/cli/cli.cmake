@@ -9,4 +9,4 @@ add_executable(extrato
   ${extrato_cli_commands}
 )
 target_include_directories(extrato PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(extrato PRIVATE extrato_erp extrato_db Qt6::Core Qt6::Sql)
+target_link_libraries(extrato PRIVATE extrato_erp extrato_core extrato_db Qt6::Core Qt6::Sql)

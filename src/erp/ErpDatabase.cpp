@@ -68,11 +68,6 @@ bool schemaExists(QSqlDatabase &session)
     return !selectValue(session, QStringLiteral("SELECT 1 FROM verta.versao_esquema")).isNull();
 }
 
-void createSchema(QSqlDatabase &session)
-{
-    createSchema(session, rolePasswordFromEnvironment());
-}
-
 void createSchema(QSqlDatabase &session, const QString &rolePassword)
 {
     const Engine engine = engineOf(session);

@@ -40,8 +40,7 @@ void closeSession(const QString &qtConnectionName);
 
 bool schemaExists(QSqlDatabase &session);
 // Creates every object of the stand-in; the database must not hold them yet. The role password
-// of VERTA_USER is stored salted and hashed; without one, EXTRATO_ROLE_PASSWORD (default "verta").
-void createSchema(QSqlDatabase &session);
+// of VERTA_USER is stored salted and hashed.
 void createSchema(QSqlDatabase &session, const QString &rolePassword);
 // A small, realistic data set: two companies, banks 001, 237, 341, 637, 748, agencies,
 // accounts, histories with correspondence rules, movement kinds, statements in each status.

@@ -23,10 +23,4 @@ bool RolePasswordHash::matches(const QString &password) const
     return hashRolePassword(salt, password) == hash;
 }
 
-QString rolePasswordFromEnvironment()
-{
-    return qEnvironmentVariableIsSet("EXTRATO_ROLE_PASSWORD") ? qEnvironmentVariable("EXTRATO_ROLE_PASSWORD")
-                                                              : QStringLiteral("verta");
-}
-
 } // namespace erp

@@ -16,7 +16,4 @@ struct RolePasswordHash
 
 QString hashRolePassword(const QString &salt, const QString &password);
 
-// EXTRATO_ROLE_PASSWORD, or "verta" when it is not set.
-QString rolePasswordFromEnvironment();
-
 } // namespace erp

@@ -9,6 +9,6 @@ target_include_directories(extrato_host_core PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${
 target_link_libraries(extrato_host_core PUBLIC extrato_erp extrato_db Qt6::Core Qt6::Sql)
 
 add_executable(extrato-host ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
-target_link_libraries(extrato-host PRIVATE extrato_host_core Qt6::Widgets)
+target_link_libraries(extrato-host PRIVATE extrato_host_core extrato_core Qt6::Widgets)
 # the host loads the module from ../module at run time
 add_dependencies(extrato-host extratobancario)

@@ -7,6 +7,7 @@
 
 #include "Connection.h"
 #include "ErpDatabase.h"
+#include "ModuleConfiguration.h"
 #include "HandOver.h"
 #include "HostOptions.h"
 #include "ModuleError.h"
@@ -34,7 +35,7 @@ QSqlDatabase openHostDatabase(const HostOptions &options, const erp::DatabaseUrl
         return erp::openSession(url, name);
     QSqlDatabase session = erp::openSession(url, name, erp::SessionMode::CreateIfMissing);
     if (!erp::schemaExists(session)) {
-        erp::createSchema(session);
+        erp::createSchema(session, ModuleConfiguration::load().ensureRolePassword());
         erp::loadDemoData(session);
     }
     return session;

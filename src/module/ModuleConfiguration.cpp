@@ -1,6 +1,11 @@
 #include "ModuleConfiguration.h"
 
+#include "ModuleError.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSettings>
 
 namespace {
@@ -15,12 +20,15 @@ QString setting(QSettings &file, const char *environment, const QString &key)
 
 } // namespace
 
+QString ModuleConfiguration::filePath()
+{
+    const QString path = qEnvironmentVariable("EXTRATO_CONFIG");
+    return path.isEmpty() ? QDir::homePath() + QStringLiteral("/.config/extrato/extrato.conf") : path;
+}
+
 ModuleConfiguration ModuleConfiguration::load()
 {
-    QString path = qEnvironmentVariable("EXTRATO_CONFIG");
-    if (path.isEmpty())
-        path = QDir::homePath() + QStringLiteral("/.config/extrato/extrato.conf");
-    QSettings file(path, QSettings::IniFormat);
+    QSettings file(filePath(), QSettings::IniFormat);
     ModuleConfiguration configuration;
     configuration.serverName = setting(file, "EXTRATO_DB_SERVER", QStringLiteral("servidor"));
     configuration.userName = setting(file, "EXTRATO_DB_USER", QStringLiteral("usuario"));
@@ -28,6 +36,28 @@ ModuleConfiguration ModuleConfiguration::load()
     configuration.rolePassword = setting(file, "EXTRATO_ROLE_PASSWORD", QStringLiteral("senha_papel"));
     configuration.supportSite = setting(file, "EXTRATO_SUPPORT_SITE", QStringLiteral("site_suporte"));
     return configuration;
+}
+
+QString ModuleConfiguration::ensureRolePassword()
+{
+    if (!rolePassword.isEmpty())
+        return rolePassword;
+    static const QString alphabet = QStringLiteral("abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+    QString generated;
+    for (int i = 0; i < 24; ++i)
+        generated += alphabet.at(int(QRandomGenerator::system()->bounded(quint32(alphabet.size()))));
+    const QString path = filePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QSettings file(path, QSettings::IniFormat);
+        file.setValue(QStringLiteral("modulo/senha_papel"), generated);
+        file.sync();
+        if (file.status() != QSettings::NoError)
+            throw ModuleError(QStringLiteral("Não foi possível gravar a configuração em %1.").arg(path));
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    rolePassword = generated;
+    return rolePassword;
 }
 
 QStringList ModuleConfiguration::databaseParameters() const

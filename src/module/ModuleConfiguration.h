@@ -18,6 +18,12 @@ public:
     QString rolePassword;  // EXTRATO_ROLE_PASSWORD / senha_papel
     QString supportSite;   // EXTRATO_SUPPORT_SITE / site_suporte
 
+    // The role password of the configuration. When none is configured, a new random one is made,
+    // written to the configuration file (readable by its owner only) and returned, so the database
+    // created with it and the module agree without any password written in the code.
+    QString ensureRolePassword();
+    static QString filePath();
+
     // The connection's own parameter list, used only when the module opens the connection itself.
     QStringList databaseParameters() const;
 };

@@ -1,5 +1,6 @@
 #include "ErpDatabase.h"
 #include "ModuleError.h"
+#include "TestDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -74,7 +75,7 @@ TEST_F(SqliteFolderTest, AFolderWithoutTheFilesIsOnlyCreatedWhenAskedFor)
     {
         QSqlDatabase created = erp::openSession(address, QStringLiteral("criada"), erp::SessionMode::CreateIfMissing);
         EXPECT_FALSE(erp::schemaExists(created));
-        erp::createSchema(created);
+        erp::createSchema(created, testsupport::rolePassword());
         EXPECT_TRUE(erp::schemaExists(created));
         // every schema file keeps a write-ahead log
         for (const char *schema : {"verta", "verta_fin", "verta_fis", "verta_ger"})

@@ -69,7 +69,7 @@ TEST_P(ErpStandInTest, TheSchemaIsRecordedWithItsVersionAndCannotBeCreatedTwice)
     QSqlDatabase session = database->session();
     EXPECT_TRUE(erp::schemaExists(session));
     EXPECT_EQ(database->scalar(QStringLiteral("SELECT versao FROM verta.versao_esquema")).toString(), erp::schemaVersion());
-    EXPECT_THROW(erp::createSchema(session), ModuleError);
+    EXPECT_THROW(erp::createSchema(session, testsupport::rolePassword()), ModuleError);
     EXPECT_EQ(database->scalar(QStringLiteral("SELECT COUNT(*) FROM verta.versao_esquema")).toInt(), 1);
 }
 
@@ -121,7 +121,7 @@ TEST_P(ErpStandInTest, TheRolePasswordIsCheckedAgainstASaltedHashOnly)
 {
     const QString enable = QStringLiteral("SELECT habilita_papel_verta_user(:senha) FROM dual");
     const QString enabled = QStringLiteral("SELECT papel_verta_user_habilitado() FROM dual");
-    const QString password = erp::rolePasswordFromEnvironment();
+    const QString password = testsupport::rolePassword();
     try {
         database->exec(enable, {{QStringLiteral("senha"), password + QStringLiteral("x")}});
         FAIL() << "a wrong password was taken";

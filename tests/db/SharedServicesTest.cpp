@@ -159,7 +159,7 @@ TEST_P(SharedServicesTest, AfterConnectStepsSetTheDefaultCompanyOrOne)
         QString parameter;
         int company;
     } cases[] = {{QStringLiteral("DEFAULT COMPANY=2"), 2}, {QStringLiteral("DEFAULT COMPANY=abc"), 1}, {QString(), 1}};
-    const QString rolePassword = qEnvironmentVariable("EXTRATO_ROLE_PASSWORD", QStringLiteral("verta"));
+    const QString rolePassword = testsupport::rolePassword();
     int session = 0;
     for (const auto &c : cases) {
         db::Connection own(QStringLiteral("Propria"));

@@ -1,4 +1,5 @@
 #include "PostgresTestServer.h"
+#include "TestDatabase.h"
 
 #include "ModuleError.h"
 #include "RolePassword.h"
@@ -76,7 +77,7 @@ void withAdmin(const std::function<void(QSqlDatabase &)> &work)
 QString templateName(bool demo)
 {
     // the role password is part of what a template holds
-    const QByteArray role = QCryptographicHash::hash(erp::rolePasswordFromEnvironment().toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QByteArray role = QCryptographicHash::hash(testsupport::rolePassword().toUtf8(), QCryptographicHash::Sha1).toHex();
     return QStringLiteral("extrato_tpl_%1_%2%3")
         .arg(erp::schemaVersion(), QString::fromLatin1(role.left(6)), demo ? QStringLiteral("_demo") : QString());
 }
@@ -89,7 +90,7 @@ void buildTemplate(QSqlDatabase &admin, const QString &name, bool demo)
     const QString session = QStringLiteral("extrato-test-template");
     {
         QSqlDatabase database = erp::openSession(PostgresTestServer::url(building), session);
-        erp::createSchema(database);
+        erp::createSchema(database, testsupport::rolePassword());
         if (demo)
             erp::loadDemoData(database);
     }

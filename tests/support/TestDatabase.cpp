@@ -10,6 +10,27 @@
 
 namespace testsupport {
 
+namespace {
+
+// Test processes, and the programs they start, use the test databases' role password and never
+// read or write the user's own configuration file.
+const bool testEnvironment = [] {
+    if (!qEnvironmentVariableIsSet("EXTRATO_ROLE_PASSWORD"))
+        qputenv("EXTRATO_ROLE_PASSWORD", "verta");
+    if (!qEnvironmentVariableIsSet("EXTRATO_CONFIG"))
+        qputenv("EXTRATO_CONFIG", "/nonexistent/extrato-teste.conf");
+    return true;
+}();
+
+} // namespace
+
+QString rolePassword()
+{
+    Q_UNUSED(testEnvironment);
+    return qEnvironmentVariable("EXTRATO_ROLE_PASSWORD");
+}
+
+
 std::vector<Engine> availableEngines()
 {
     std::vector<Engine> engines{Engine::Sqlite};
@@ -36,7 +57,7 @@ TestDatabase::TestDatabase(Engine engine, bool demo) : m_engine(engine)
             m_url = QStringLiteral("sqlite:") + m_directory->path();
             main = erp::openSession(erp::DatabaseUrl::parse(m_url), m_mainSession, erp::SessionMode::CreateIfMissing);
             m_sessions << m_mainSession;
-            erp::createSchema(main);
+            erp::createSchema(main, rolePassword());
             if (demo)
                 erp::loadDemoData(main);
         } else {

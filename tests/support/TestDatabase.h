@@ -16,6 +16,10 @@ class QTemporaryDir;
 
 namespace testsupport {
 
+// The role password the test databases are created with: EXTRATO_ROLE_PASSWORD, or "verta".
+QString rolePassword();
+
+
 enum class Engine { Sqlite, Postgres };
 
 // Sqlite always; Postgres too when EXTRATO_TEST_PG is set (a libpq URI of a server where the user

@@ -1,1 +1,2 @@
 extrato_test(test_string_helpers SOURCES StringHelpersTest.cpp LIBS extrato_core)
+extrato_test(test_module_configuration SOURCES ModuleConfigurationTest.cpp LIBS extrato_core)

@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "DatabaseSession.h"
 #include "ErpDatabase.h"
+#include "ModuleConfiguration.h"
 #include "ModuleError.h"
 
 namespace {
@@ -23,7 +24,7 @@ int initDb(const cli::Command &command, const QStringList &arguments)
         cli::standardOutput() << "O banco de dados já existe em " << url.toString() << "; nada foi alterado.\n";
         return cli::Success;
     }
-    erp::createSchema(database.session());
+    erp::createSchema(database.session(), ModuleConfiguration::load().ensureRolePassword());
     const bool demo = options->isSet(QStringLiteral("demo"));
     if (demo)
         erp::loadDemoData(database.session());
