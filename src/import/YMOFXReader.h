@@ -18,13 +18,15 @@ struct TOFXItem
 // Line-oriented reader of OFX bank statement files, with and without closing tags. It is not an SGML or XML
 // parser: it looks for known tags line by line, in a fixed order for most banks and in any order for bank 21.
 // Process throws ModuleError (naming the line and the tag) for an amount or balance that is not a decimal
-// number, an impossible posting date and a block that runs past the end of the file.
+// number, an impossible posting date and a block that runs past the end of the file, and for a file it cannot
+// read; the reader is then left empty.
 class TYMOFXReader
 {
 public:
     // Reads OFXFile. Formato is the account's identifier format ("CCCCCCD", "AAAACCCCCCD"; empty: none);
     // PosFinalMemo the column where memos without closing tag end (0: the memo runs to the end of the line).
-    // Returns whether the file has an OFX body; false, leaving the reader empty, when the file does not exist.
+    // Returns whether the file has an OFX body. Every call starts from an empty reader, except that a file that
+    // does not exist only empties the item list and gives false.
     bool Process(const QString &Formato, int PosFinalMemo);
 
     int Count() const;
