@@ -637,9 +637,10 @@ private:
         m_out.m_accountId = d > 0 ? copy1(account, c, d - c) + u'-' + copy1(account, d, ToTheEnd) : account;
     }
 
-    // Every bank but 21: one tag per line in a fixed order. TRNTYPE, DTPOSTED, TRNAMT (after a DTUSER, if any),
-    // FITID and CHECKNUM each take their line whether it holds the tag or not; REFNUM, NAME and PAYEEID take one
-    // only when present; MEMO comes last. A tag out of its place is not looked for further.
+    // Every bank but 21: one tag per line in a fixed order. TRNTYPE, DTPOSTED, TRNAMT (after a DTUSER, if any)
+    // and FITID each take their line whether it holds the tag or not; CHECKNUM, REFNUM, NAME and PAYEEID take
+    // one only when present (most statements carry no check number, and their memo must still be read);
+    // MEMO comes last. A tag out of its place is not looked for further.
     void readFixedOrderBlock()
     {
         beginBlock(StmtTrnText);
@@ -659,9 +660,10 @@ private:
         if (line->contains(FitIdTag.open))
             item.ID = fitId(*line);
         line = &nextLine();
-        if (line->contains(CheckNumTag.open))
+        if (line->contains(CheckNumTag.open)) {
             item.Document = text(tagValue(*line, CheckNumTag));
-        line = &nextLine();
+            line = &nextLine();
+        }
         if (line->contains(RefNumTag.open)) {
             item.Document = text(tagValue(*line, RefNumTag));
             line = &nextLine();

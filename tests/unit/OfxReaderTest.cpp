@@ -146,10 +146,10 @@ CHARSET:1252
 
 TEST_F(OfxFile, BothFormsGiveTheSameStatement)
 {
-    // Without CHECKNUM the memo stands in the check number's place and is not read, in either form.
+    // The second transaction has no CHECKNUM: its memo is still read, in either form.
     const std::vector<TOFXItem> expected{
         {"DEBIT", QDate(2024, 1, 5), -1234.56, "20240105001", "000123", "PAGAMENTO BOLETO"},
-        {"CREDIT", QDate(2024, 1, 6), 500.00, "20240106002", "", ""},
+        {"CREDIT", QDate(2024, 1, 6), 500.00, "20240106002", "", "DEPOSITO"},
     };
     for (const QByteArray &form : {WithClosingTags, WithoutClosingTags}) {
         SCOPED_TRACE(form.left(20).toStdString());
