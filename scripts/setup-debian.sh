@@ -9,7 +9,7 @@ packages=(
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libpq-dev
-  clang
+  clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "--with-postgresql" ]; then
   packages+=(postgresql-15 postgresql-client-15)
