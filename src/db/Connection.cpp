@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "ModuleError.h"
+#include "SqlError.h"
 
 #include <QHash>
 #include <QSqlDriver>
@@ -26,11 +27,6 @@ Connection::Opener &opener()
 {
     static Connection::Opener instance;
     return instance;
-}
-
-[[noreturn]] void fail(const QSqlError &error)
-{
-    throw ModuleError(error.text().trimmed());
 }
 
 } // namespace
@@ -163,7 +159,7 @@ void Connection::execPlain(const QString &statement)
 {
     QSqlQuery plain(database());
     if (!plain.exec(statement))
-        fail(plain.lastError());
+        throwSqlError(plain.lastError());
 }
 
 bool Connection::statementSavepointActive() const
@@ -236,7 +232,7 @@ void Connection::startTransaction()
     if (inTransaction())
         throw ModuleError(QStringLiteral("Já existe uma transação aberta na conexão %1.").arg(m_name));
     if (!m_database.transaction())
-        fail(m_database.lastError());
+        throwSqlError(m_database.lastError());
     setTransactionFlag(true);
 }
 
@@ -246,7 +242,7 @@ void Connection::commit()
     if (!inTransaction())
         throw ModuleError(QStringLiteral("Não há transação aberta na conexão %1.").arg(m_name));
     if (!m_database.commit())
-        fail(m_database.lastError());
+        throwSqlError(m_database.lastError());
     setTransactionFlag(false);
 }
 
@@ -257,7 +253,7 @@ void Connection::rollback()
         throw ModuleError(QStringLiteral("Não há transação aberta na conexão %1.").arg(m_name));
     setTransactionFlag(false);
     if (!m_database.rollback())
-        fail(m_database.lastError());
+        throwSqlError(m_database.lastError());
 }
 
 void Connection::commitPendingWork()
@@ -270,14 +266,14 @@ void Connection::commitPendingWork()
         QSqlQuery plain(m_database);
         if (!plain.exec(QStringLiteral("COMMIT; BEGIN"))) {
             setTransactionFlag(false);
-            fail(plain.lastError());
+            throwSqlError(plain.lastError());
         }
     } else {
         if (!m_database.commit())
-            fail(m_database.lastError());
+            throwSqlError(m_database.lastError());
         if (!m_database.transaction()) {
             setTransactionFlag(false);
-            fail(m_database.lastError());
+            throwSqlError(m_database.lastError());
         }
     }
     setStatementSavepointActive(false);

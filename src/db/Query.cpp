@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "ModuleError.h"
+#include "SqlError.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -9,18 +10,6 @@
 #include <sqlite3.h>
 
 namespace db {
-
-namespace {
-
-[[noreturn]] void fail(const QSqlError &error)
-{
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.text().trimmed();
-    throw ModuleError(text);
-}
-
-} // namespace
 
 Query::Query(Connection &connection) : m_connection(&connection) {}
 
@@ -96,7 +85,7 @@ void Query::prepare()
     m_query->setForwardOnly(true);
     // a statement without parameters runs as it stands (PostgreSQL cannot prepare DDL)
     if (!m_parsed.occurrences.isEmpty() && !m_query->prepare(m_parsed.positional))
-        fail(m_query->lastError());
+        throwSqlError(m_query->lastError());
     m_prepared = true;
 }
 
@@ -123,7 +112,7 @@ void Query::run(bool returnsRows)
         const QSqlError error = m_query->lastError();
         m_query->finish();
         m_connection->undoStatement(undo);
-        fail(error);
+        throwSqlError(error);
     }
     m_rowsAffected = m_query->numRowsAffected();
     if (!returnsRows) {
@@ -182,7 +171,7 @@ bool Query::next()
         return true;
     }
     if (m_query->lastError().isValid())
-        fail(m_query->lastError());
+        throwSqlError(m_query->lastError());
     ++m_rowIndex;
     m_eof = true;
     m_current.clear();

@@ -119,6 +119,21 @@ TEST_P(DatabaseLayerTest, AFailingBlockUndoesItsOwnStepsOnlyAndTheTransactionSta
     EXPECT_EQ(count(QStringLiteral("id IN (1, 4)")), 2);
 }
 
+TEST_P(DatabaseLayerTest, AFailureCarriesTheEnginesMessageWithoutEchoingTheStatement)
+{
+    db::Query query(database->connection(), QStringLiteral("INSERT INTO verta_fin.tabela_que_nao_existe (id) VALUES (:id)"));
+    query.setParam(QStringLiteral("id"), 1);
+    try {
+        query.exec();
+        FAIL();
+    } catch (const ModuleError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("tabela_que_nao_existe"))) << error.what();
+        EXPECT_FALSE(error.message().startsWith(QStringLiteral("ERROR:"))) << error.what();
+        EXPECT_FALSE(error.message().contains(QStringLiteral("\nLINE "))) << error.what();
+        EXPECT_FALSE(error.message().contains(u'^')) << error.what();
+    }
+}
+
 TEST_P(DatabaseLayerTest, TransactionGuardRollsBackUnlessCommitted)
 {
     {
