@@ -1,39 +1,59 @@
 #include "CheckPass.h"
 
+#include "ConciliatedDays.h"
+#include "InconsistencyTable.h"
 #include "Query.h"
 #include "StagingQuery.h"
+
+#include <QSet>
+#include <set>
 
 namespace importer {
 
 CheckPass::CheckPass(db::Connection &connection, InconsistencyRules rules)
-    : m_connection(connection), m_rules(std::move(rules)), m_inconsistencies(connection), m_conciliated(connection)
+    : m_connection(connection), m_rules(std::move(rules))
 {
 }
 
-double CheckPass::fileAccount(const QVector<StagingRow> &rows)
+CheckedSet CheckPass::examine()
 {
-    return rows.isEmpty() ? 0.0 : rows.first().account();
+    CheckedSet set;
+    QList<Inconsistency> found;
+    std::set<QDate> days;
+    // the few movement-kind codes are held once, not once per item
+    QSet<QString> codes;
+    StagingQuery(m_connection).forEachRow([&](const StagingRow &row) {
+        if (set.rows++ == 0)
+            set.fileAccount = row.account();
+        found << m_rules.check(row);
+        days.insert(row.dataLancamento);
+        StagedItem item = StagedItem::of(row);
+        item.codigoEspecieMovimento = *codes.insert(item.codigoEspecieMovimento);
+        set.items.append(std::move(item));
+        set.lastRow = row;
+    });
+    set.items.squeeze();
+    if (set.rows == 0)
+        return set;
+
+    ConciliatedDays conciliated(m_connection);
+    conciliated.clear();
+    InconsistencyTable inconsistencies(m_connection);
+    for (const Inconsistency &inconsistency : found)
+        inconsistencies.write(inconsistency);
+    for (const QDate &day : days)
+        conciliated.mark(day, set.fileAccount);
+    set.conciliatedDays = conciliated.list();
+    return set;
 }
 
-QStringList CheckPass::examine(const QVector<StagingRow> &rows)
-{
-    const double account = fileAccount(rows);
-    m_conciliated.clear();
-    for (const StagingRow &row : rows) {
-        for (const Inconsistency &inconsistency : m_rules.check(row))
-            m_inconsistencies.write(inconsistency);
-        m_conciliated.mark(row.dataLancamento, account);
-    }
-    return m_conciliated.list();
-}
-
-void CheckPass::probeLastDay(const QVector<StagingRow> &rows)
+void CheckPass::probeLastDay(const CheckedSet &set)
 {
     const StagedDays days = stagedDays(m_connection);
-    if (rows.isEmpty() || !days.last.isValid())
+    if (!set.lastRow || !days.last.isValid())
         return;
-    if (ExistingStatement(m_connection).exists(fileAccount(rows), days.last))
-        m_inconsistencies.write(InconsistencyRules::existingStatement(rows.last()));
+    if (ExistingStatement(m_connection).exists(set.fileAccount, days.last))
+        InconsistencyTable(m_connection).write(InconsistencyRules::existingStatement(*set.lastRow));
 }
 
 StagedDays stagedDays(db::Connection &connection)

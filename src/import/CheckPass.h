@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ConciliatedDays.h"
 #include "InconsistencyRules.h"
-#include "InconsistencyTable.h"
 #include "StagingRow.h"
 
+#include <QStringList>
 #include <QVector>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -13,28 +13,36 @@ class Connection;
 
 namespace importer {
 
+// A staged set as the check pass found it.
+struct CheckedSet
+{
+    int rows = 0;                        // rows of the staging query
+    double fileAccount = 0;              // the first row's account, 0 when it has none
+    QStringList conciliatedDays;         // the conciliated-days list after the pass
+    QVector<StagedItem> items;           // what the commit writes, in the query's order
+    std::optional<StagingRow> lastRow;   // the values the existing-statement rule quotes
+};
+
 // The inconsistency check of a staged set, shared by the import and the review's re-check: the
-// rules row by row with the conciliated days, then the existing-statement probe on the last day.
+// staging query read once, the rules row by row, the conciliated days, then the existing-statement
+// probe on the last day. Rows are written after the query has been read, so no statement runs while
+// its result is still open.
 class CheckPass
 {
 public:
     CheckPass(db::Connection &connection, InconsistencyRules rules);
 
-    // The account of the staged set: the first row's, 0 when it has none.
-    static double fileAccount(const QVector<StagingRow> &rows);
-
-    // Empties the conciliated-days list, writes one inconsistency per rule that fires on each row
-    // (each committed) and collects the conciliated days. Returns the days found.
-    QStringList examine(const QVector<StagingRow> &rows);
-    // Rule 8: a statement of the file's account on the last staged day, reported with the
-    // values of the last row.
-    void probeLastDay(const QVector<StagingRow> &rows);
+    // Reads the staging query. When it has rows: empties the conciliated-days list, writes one
+    // inconsistency per rule that fires on each row (each committed) and lists the days whose
+    // statement of the file's account is conciliated. An empty staged set writes nothing.
+    CheckedSet examine();
+    // Rule 8: a statement of the file's account on the last staged day, reported with the values of
+    // the last row.
+    void probeLastDay(const CheckedSet &set);
 
 private:
     db::Connection &m_connection;
     InconsistencyRules m_rules;
-    InconsistencyTable m_inconsistencies;
-    ConciliatedDays m_conciliated;
 };
 
 // The number of staged days and the last one (UltimoDiaImportado).

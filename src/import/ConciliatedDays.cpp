@@ -13,18 +13,10 @@ ConciliatedDays::~ConciliatedDays() = default;
 void ConciliatedDays::clear()
 {
     ExcluiClausulaIn(Key);
-    m_probed.clear();
 }
 
 void ConciliatedDays::mark(const QDate &day, double account)
 {
-    if (account != m_probedAccount) {
-        m_probed.clear();
-        m_probedAccount = account;
-    }
-    if (m_probed.contains(day))
-        return;
-    m_probed.insert(day);
     if (!m_statement)
         m_statement = std::make_unique<db::Query>(
             m_connection, QStringList{QStringLiteral("SELECT E.SITUACAO FROM VERTA_FIN.EXTRATO_BANCARIO E"),

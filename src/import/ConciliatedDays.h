@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDate>
-#include <QSet>
 #include <QStringList>
 #include <memory>
 
@@ -23,8 +22,7 @@ public:
     ~ConciliatedDays();
 
     void clear();
-    // Adds the day when the account's statement of that day is conciliated. A day already
-    // probed in this pass is not probed again: the list is read without repetitions anyway.
+    // Adds the day when the account's statement of that day is conciliated.
     void mark(const QDate &day, double account);
     // The distinct days in text order.
     QStringList list() const;
@@ -35,8 +33,6 @@ public:
 private:
     db::Connection &m_connection;
     std::unique_ptr<db::Query> m_statement;
-    QSet<QDate> m_probed;
-    double m_probedAccount = 0;
 };
 
 // Whether a statement already exists for an account and day (Q_ExtratoBancario).

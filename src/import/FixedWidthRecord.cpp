@@ -11,7 +11,7 @@ QStringView FixedWidthRecord::text(const FixedField &field) const
     const qsizetype start = field.first - 1;
     if (start >= m_text.size())
         return {};
-    return m_text.mid(start, qMin<qsizetype>(field.length, m_text.size() - start));
+    return QStringView(m_text).mid(start, qMin<qsizetype>(field.length, m_text.size() - start));
 }
 
 QChar FixedWidthRecord::character(const FixedField &field) const

@@ -25,7 +25,7 @@ struct FixedField
 class FixedWidthRecord
 {
 public:
-    FixedWidthRecord(QStringView text, int lineNumber) : m_text(text), m_lineNumber(lineNumber) {}
+    FixedWidthRecord(QString text, int lineNumber) : m_text(std::move(text)), m_lineNumber(lineNumber) {}
 
     int lineNumber() const { return m_lineNumber; }
     qsizetype length() const { return m_text.size(); }
@@ -45,7 +45,7 @@ public:
 private:
     [[noreturn]] void fail(const FixedField &field, const QString &problem) const;
 
-    QStringView m_text;
+    QString m_text;
     int m_lineNumber;
 };
 

@@ -1,6 +1,7 @@
 #include "ImportSequence.h"
 
 #include "CheckPass.h"
+#include "ConciliatedDays.h"
 #include "Connection.h"
 #include "FixedWidthSources.h"
 #include "ImportSession.h"
@@ -8,7 +9,6 @@
 #include "ModuleError.h"
 #include "OfxSource.h"
 #include "Query.h"
-#include "StagingQuery.h"
 #include "StagingTables.h"
 
 #include <QFile>
@@ -59,7 +59,7 @@ RunOutcome ImportSequence::run(ReviewHandOver &review)
     m_connection.startTransaction();
 
     QByteArray bytes = readBytes(m_request.filePath);
-    QVector<StagingRow> rows;
+    bool rowsStaged = false;
     {
         const TextLines lines(m_traits.kind == ReaderKind::Ofx ? QByteArray() : bytes);
         const std::unique_ptr<StatementSource> source = makeSource(m_traits, lines, m_connection, m_request);
@@ -72,34 +72,31 @@ RunOutcome ImportSequence::run(ReviewHandOver &review)
         if (m_progress)
             staging.setProgress([this](int staged) { m_progress(QStringLiteral("leitura"), staged); });
         source->stageEntries(staging);
-        const bool rowsStaged = staging.stagedCount() > 0;
-
-        rows = StagingQuery(m_connection).rows();
-        if (rows.isEmpty()) {
-            if (m_traits.ofxOutcomes && rowsStaged)
-                MessageService::error(QStringLiteral("Estrutura do Arquivo inválida! "));
-            else
-                MessageService::information(QStringLiteral("Não existe dados para o período selecionado.! "));
-            return RunOutcome::Stopped;
-        }
+        rowsStaged = staging.stagedCount() > 0;
+        if (m_progress)
+            m_progress(QStringLiteral("verificação"), staging.stagedCount());
     }
-    if (m_progress)
-        m_progress(QStringLiteral("verificação"), int(rows.size()));
 
     CheckPass pass(m_connection,
                    InconsistencyRules({m_traits.bankRule, QString::fromUtf8(m_traits.bankRuleSolution),
                                        m_request.sequencialContaCorrente, m_traits.bankSuffixA(m_request.bankCode),
                                        m_traits.bankSuffixB(m_request.bankCode)}));
-    const QStringList conciliated = pass.examine(rows);
-    if (m_traits.ofxOutcomes && !conciliated.isEmpty()) {
+    CheckedSet checked = pass.examine();
+    if (checked.rows == 0) {
+        if (m_traits.ofxOutcomes && rowsStaged)
+            MessageService::error(QStringLiteral("Estrutura do Arquivo inválida! "));
+        else
+            MessageService::information(QStringLiteral("Não existe dados para o período selecionado.! "));
+        return RunOutcome::Stopped;
+    }
+    if (m_traits.ofxOutcomes && !checked.conciliatedDays.isEmpty()) {
         DesfazTransacao(m_connection);
-        MessageService::warning(ConciliatedDays::cancelMessage(conciliated));
+        MessageService::warning(ConciliatedDays::cancelMessage(checked.conciliatedDays));
         return RunOutcome::Cancelled;
     }
-    pass.probeLastDay(rows);
-    rows.clear();
+    pass.probeLastDay(checked);
 
-    ImportSession session(m_connection, m_request, std::move(bytes));
+    ImportSession session(m_connection, m_request, std::move(bytes), std::move(checked.items));
     review.review(session);
     return session.committed() ? RunOutcome::Committed : RunOutcome::Reviewed;
 }

@@ -31,7 +31,8 @@ enum class RunOutcome {
     Committed,    // the review committed the statements; the dialog closes
 };
 
-// Progress of a long run: the phase ("leitura", "verificação") and how many entries it has done.
+// Progress of a run: "leitura" with the entries staged so far, every so many; "verificação" with all of
+// them once the file is staged and the check begins.
 using ImportProgress = std::function<void(const QString &phase, int done)>;
 
 // The import sequence every reader runs around its own reading of the file: a fresh transaction,

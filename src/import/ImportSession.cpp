@@ -1,6 +1,7 @@
 #include "ImportSession.h"
 
 #include "CheckPass.h"
+#include "ConciliatedDays.h"
 #include "Connection.h"
 #include "MessageService.h"
 #include "ModuleError.h"
@@ -42,8 +43,9 @@ void DesfazTransacao(db::Connection &connection)
         connection.rollback();
 }
 
-ImportSession::ImportSession(db::Connection &connection, const ImportRequest &request, QByteArray fileBytes)
-    : m_connection(connection), m_request(request), m_fileBytes(std::move(fileBytes))
+ImportSession::ImportSession(db::Connection &connection, const ImportRequest &request, QByteArray fileBytes,
+                             QVector<StagedItem> items)
+    : m_connection(connection), m_request(request), m_fileBytes(std::move(fileBytes)), m_items(std::move(items))
 {
 }
 
@@ -151,23 +153,22 @@ ImportSession::CheckOutcome ImportSession::correctHistory(const StagedLine &line
 ImportSession::CheckOutcome ImportSession::recheck()
 {
     InconsistencyTable(m_connection).clear();
-    const QVector<StagingRow> rows = StagingQuery(m_connection).rows();
     const QString suffix = QStringLiteral(" e Banco ") + m_request.bankCode + QStringLiteral(". ");
     CheckPass pass(m_connection, InconsistencyRules({0, QString(), m_request.sequencialContaCorrente, suffix, suffix}));
-    const QStringList conciliated = pass.examine(rows);
-    if (!conciliated.isEmpty()) {
+    CheckedSet checked = pass.examine();
+    m_items = std::move(checked.items);
+    if (!checked.conciliatedDays.isEmpty()) {
         desfazTransacao();
-        MessageService::warning(ConciliatedDays::cancelMessage(conciliated));
+        MessageService::warning(ConciliatedDays::cancelMessage(checked.conciliatedDays));
         return CheckOutcome::Refused;
     }
-    pass.probeLastDay(rows);
+    pass.probeLastDay(checked);
     return CheckOutcome::Checked;
 }
 
 ImportSession::CommitOutcome ImportSession::commit()
 {
-    const QVector<StagingRow> rows = StagingQuery(m_connection).rows();
-    const double account = CheckPass::fileAccount(rows);
+    const double account = m_items.isEmpty() ? 0.0 : m_items.first().account;
     const QStringList conciliated = ConciliatedDays(m_connection).list();
     if (!conciliated.isEmpty()) {
         MessageService::warning(ConciliatedDays::cancelMessage(conciliated));
@@ -199,13 +200,14 @@ ImportSession::CommitOutcome ImportSession::commit()
         db::Query header(m_connection, QStringLiteral("SELECT E.ID_EXTRATO_BANCARIO, E.SITUACAO FROM VERTA_FIN.EXTRATO_BANCARIO E\n"
                                                       "WHERE E.DATA_MOVIMENTO = :DATA_MOVIMENTO\n"
                                                       "  AND E.SEQUENCIAL_CONTA_CORRENTE = :CONTA"));
+        const auto code = [](const std::optional<qint64> &value) { return value ? QVariant(*value) : QVariant(); };
         double currentAccount = 0;
         QDate currentDay(1, 1, 1);
         double idExtratoBancario = 0;
-        for (const StagingRow &row : rows) {
-            if (row.account() != currentAccount || row.dataLancamento != currentDay) {
-                currentAccount = row.account();
-                currentDay = row.dataLancamento;
+        for (const StagedItem &item : std::as_const(m_items)) {
+            if (item.account != currentAccount || item.day != currentDay) {
+                currentAccount = item.account;
+                currentDay = item.day;
                 // LocalizaExtratoBancario: the items go into an existing header of the account and day
                 header.setParam(QStringLiteral("DATA_MOVIMENTO"), currentDay);
                 header.setParam(QStringLiteral("CONTA"), currentAccount);
@@ -221,8 +223,9 @@ ImportSession::CommitOutcome ImportSession::commit()
                     header.close();
                 }
             }
-            writer.insertItem(idExtratoBancario, {row.codigoHistoricoBancario, row.numeroDocumento, row.valor.toUnits(),
-                                                  row.codigoEspecieMovimento, row.codigoEmpenho, row.codigoObjetoCusto});
+            writer.insertItem(idExtratoBancario, {code(item.codigoHistoricoBancario), item.documento, item.valor.toUnits(),
+                                                  item.codigoEspecieMovimento, code(item.codigoEmpenho),
+                                                  code(item.codigoObjetoCusto)});
             ++m_written.items;
         }
         m_connection.commit();

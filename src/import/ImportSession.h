@@ -54,7 +54,8 @@ struct StagedTotals
 class ImportSession
 {
 public:
-    ImportSession(db::Connection &connection, const ImportRequest &request, QByteArray fileBytes);
+    // items: the staged set as the import's check pass read it.
+    ImportSession(db::Connection &connection, const ImportRequest &request, QByteArray fileBytes, QVector<StagedItem> items);
 
     const ImportRequest &request() const { return m_request; }
 
@@ -77,8 +78,8 @@ public:
     CheckOutcome recheck();
 
     enum class CommitOutcome { Refused, Failed, Committed };
-    // Every staged row becomes an item of the header of its account and day, created when missing,
-    // all in one transaction (B_GravaClick).
+    // Every row of the staging query as the last check read it becomes an item of the header of its
+    // account and day, created when missing, all in one transaction (B_GravaClick).
     CommitOutcome commit();
     struct Written
     {
@@ -99,6 +100,7 @@ private:
     db::Connection &m_connection;
     ImportRequest m_request;
     QByteArray m_fileBytes;
+    QVector<StagedItem> m_items;
     Written m_written;
     bool m_committed = false;
 };

@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
+#include <memory>
 
 namespace db {
 class Connection;
@@ -16,13 +18,14 @@ namespace importer {
 // entries that agree in everything but the amount grouped into one row with the summed amount,
 // ordered by account (unregistered last) and day.
 //
-// Level 1 is the union of two branches. The matched branch joins an entry to the correspondence
-// rule of its bank that recognises its description: an exact rule, or else a prefix rule when no
-// exact rule of any bank has that text. When several rules recognise it, the one whose movement kind
-// agrees with the entry's direction (or has none) is taken, then the longest text; so every entry is
-// delivered exactly once, and a rule whose movement kind has the other direction is reported by the
-// movement-kind rule instead of dropping the entry. The unmatched branch holds the entries no rule
-// recognises. Level 2 resolves the agency and the account; level 3 groups, sums and orders.
+// An entry is matched by the correspondence rule of its bank that recognises its description: an
+// exact rule, or else a prefix rule while no exact rule of any bank has that text. When several rules
+// recognise it, the one whose movement kind agrees with the entry's direction (or has none) is taken,
+// then the longest text; so every entry is delivered exactly once, matched or unmatched, and a rule
+// whose movement kind has the other direction is reported by the movement-kind rule instead of
+// leaving the entry out. Rules are chosen once per distinct description and direction, and agency and
+// account once per distinct account of the file, so the cost grows with the entries only through the
+// grouping, one hash join and the final order (no statistics of the staging table needed).
 class StagingQuery
 {
 public:
@@ -31,7 +34,9 @@ public:
     explicit StagingQuery(db::Connection &connection);
     ~StagingQuery();
 
-    // Runs the query and reads every row (the caller writes to the same connection afterwards).
+    // Runs the query and hands each row over in order. The callback must not use the connection: the
+    // result is still being read.
+    void forEachRow(const std::function<void(const StagingRow &)> &take);
     QVector<StagingRow> rows();
 
 private:

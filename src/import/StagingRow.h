@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace importer {
 
@@ -37,6 +38,28 @@ struct StagingRow
 
     // The account of the row, 0 when it is not registered.
     double account() const { return sequencialContaCorrente.isNull() ? 0.0 : sequencialContaCorrente.toDouble(); }
+};
+
+// What the commit takes of a staging-query row: kept from the last check for the walk.
+struct StagedItem
+{
+    double account = 0;
+    QDate day;
+    QString documento;
+    Cents valor;
+    std::optional<qint64> codigoHistoricoBancario;
+    QString codigoEspecieMovimento;
+    std::optional<qint64> codigoEmpenho;
+    std::optional<qint64> codigoObjetoCusto;
+
+    static StagedItem of(const StagingRow &row)
+    {
+        const auto code = [](const QVariant &value) {
+            return value.isNull() ? std::nullopt : std::optional<qint64>(qint64(value.toDouble()));
+        };
+        return {row.account(), row.dataLancamento, row.numeroDocumento, row.valor, code(row.codigoHistoricoBancario),
+                row.codigoEspecieMovimento, code(row.codigoEmpenho), code(row.codigoObjetoCusto)};
+    }
 };
 
 } // namespace importer

@@ -1,5 +1,7 @@
 #include "StagingTables.h"
 
+#include "Connection.h"
+#include "Query.h"
 #include "ServerBlock.h"
 
 namespace importer {
@@ -54,12 +56,13 @@ void StagingTables::empty()
 void StagingTables::stage(const StatementEntry &entry)
 {
     if (!m_insert) {
-        m_insert = std::make_unique<db::ServerBlock>(m_connection);
-        m_insert->add(insertSql(m_traits));
-        if (m_traits.commitEachInsert)
-            m_insert->addCommit();
+        m_insert = std::make_unique<db::Query>(m_connection, insertSql(m_traits));
+        // the file-wide values stay bound for every insert
+        m_insert->setParam(QStringLiteral("saldo_inicial"), m_balances.saldoInicial.toDecimalText());
+        m_insert->setParam(QStringLiteral("total_debito"), m_balances.totalDebito.toDecimalText());
+        m_insert->setParam(QStringLiteral("total_credito"), m_balances.totalCredito.toDecimalText());
     }
-    db::ServerBlock &insert = *m_insert;
+    db::Query &insert = *m_insert;
     insert.setParam(QStringLiteral("banco"), entry.banco);
     insert.setParam(QStringLiteral("agencia"), entry.agencia);
     insert.setParam(QStringLiteral("digito_agencia"), textValue(entry.digitoAgencia));
@@ -71,10 +74,9 @@ void StagingTables::stage(const StatementEntry &entry)
     insert.setParam(QStringLiteral("historico"), textValue(entry.historico));
     insert.setParam(QStringLiteral("numero_documento"), textValue(entry.numeroDocumento));
     insert.setParam(QStringLiteral("id"), textValue(entry.id));
-    insert.setParam(QStringLiteral("saldo_inicial"), m_balances.saldoInicial.toDecimalText());
-    insert.setParam(QStringLiteral("total_debito"), m_balances.totalDebito.toDecimalText());
-    insert.setParam(QStringLiteral("total_credito"), m_balances.totalCredito.toDecimalText());
     insert.exec();
+    if (m_traits.commitEachInsert)
+        m_connection.commitPendingWork();
     ++m_staged;
     if (m_progress && m_staged % ProgressStep == 0)
         m_progress(m_staged);

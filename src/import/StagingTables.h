@@ -8,14 +8,15 @@
 
 namespace db {
 class Connection;
-class ServerBlock;
+class Query;
 }
 
 namespace importer {
 
 // The staging table of entries as one reader writes it: emptied together with the inconsistency
-// table at the start of an import, then one insert per entry, built once per run with the reader's
-// value expressions and comment tag, committing after each insert where the reader does.
+// table at the start of an import, then one insert per entry, prepared once per run with the reader's
+// value expressions and comment tag, committing the connection's pending work after each insert where
+// the reader does (as a server-side block ending in "commit;").
 class StagingTables
 {
 public:
@@ -23,7 +24,7 @@ public:
     ~StagingTables();
 
     void empty();
-    // The file-wide values of every following insert.
+    // The file-wide values of every insert; set before the first.
     void setBalances(const FileBalances &balances) { m_balances = balances; }
     void stage(const StatementEntry &entry);
     int stagedCount() const { return m_staged; }
@@ -36,7 +37,7 @@ public:
 private:
     db::Connection &m_connection;
     const ReaderTraits &m_traits;
-    std::unique_ptr<db::ServerBlock> m_insert;
+    std::unique_ptr<db::Query> m_insert;
     FileBalances m_balances;
     int m_staged = 0;
     std::function<void(int)> m_progress;

@@ -17,7 +17,7 @@ QStringList linesOf(const QByteArray &bytes)
     const TextLines lines(bytes);
     QStringList out;
     for (qsizetype i = 0; i < lines.count(); ++i)
-        out << lines.line(i).toString();
+        out << lines.line(i);
     return out;
 }
 
