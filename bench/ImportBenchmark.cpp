@@ -350,9 +350,10 @@ Measurement postgresFloor(const GeneratedFile &file, Layout layout, int entries)
     if (PQstatus(connection) != CONNECTION_OK)
         fail(QString::fromUtf8(PQerrorMessage(connection)));
     const auto exec = [connection](const char *sql) { pqCheck(PQexec(connection, sql), connection, PGRES_COMMAND_OK); };
-    exec("CREATE TEMPORARY TABLE lancamento (banco NUMERIC(5), agencia NUMERIC(10), digito_agencia VARCHAR(1), conta NUMERIC(20), "
-         "digito_conta VARCHAR(10), data_lancamento VARCHAR(10), valor VARCHAR(18), tipo VARCHAR(5), historico VARCHAR(1000), "
-         "numero_documento VARCHAR(80), saldo_inicial NUMERIC(15,2), total_debito NUMERIC(15,2), total_credito NUMERIC(15,2))");
+    // the values as cut from the lines, not yet converted
+    exec("CREATE TEMPORARY TABLE lancamento (banco TEXT, agencia TEXT, digito_agencia TEXT, conta TEXT, digito_conta TEXT, "
+         "data_lancamento TEXT, valor TEXT, tipo TEXT, historico TEXT, numero_documento TEXT, saldo_inicial TEXT, "
+         "total_debito TEXT, total_credito TEXT)");
     exec("CREATE TEMPORARY TABLE cabecalho (id BIGINT PRIMARY KEY, conta INT, dia DATE, situacao VARCHAR(1), origem VARCHAR(1), "
          "arquivo BYTEA)");
     exec("CREATE TEMPORARY TABLE item (id BIGINT PRIMARY KEY, cabecalho BIGINT, historico INT, documento VARCHAR(80), "

@@ -68,7 +68,7 @@ QString rate(int entries, double milliseconds)
 
 QString ratio(double value, double floor)
 {
-    return (floor > 0 ? QString::number(value / floor, 'f', 2) + u'x' : QStringLiteral("-")).rightJustified(7);
+    return (floor > 0 ? QString::number(value / floor, 'f', 2) + u'x' : QStringLiteral("-")).rightJustified(8);
 }
 
 double megabytes(double kilobytes)
@@ -90,7 +90,7 @@ int table()
     else
         out() << "(EXTRATO_TEST_PG não definido: só SQLite)\n";
     out() << "lançamentos por segundo; entre parênteses a razão sobre o piso medido agora\n"
-          << "motor       layout      lançam.  arquivo MB | ler+preparar     | +verificar       | gravar           | ponta a "
+          << "motor       layout      lançam.  arquivo MB | ler+preparar      | +verificar        | gravar            | ponta a "
              "ponta | pico MB (Δ)\n";
     out().flush();
     QList<Verdict> verdicts;
@@ -116,8 +116,8 @@ int table()
                       << rate(entries, total).rightJustified(14) << " |"
                       << QString::number(megabytes(double(run->peakKb)), 'f', 0).rightJustified(7) << " ("
                       << QString::number(growth, 'f', 0) << ")\n";
-                out() << QString(42, u' ') << "piso |" << rate(entries, floor->stageMs) << "        |                  |"
-                      << rate(entries, floor->commitMs) << "        |\n";
+                out() << QString(42, u' ') << "piso |" << rate(entries, floor->stageMs) << "         |                   |"
+                      << rate(entries, floor->commitMs) << "         |\n";
                 out().flush();
                 if (entries != 100000)
                     continue;

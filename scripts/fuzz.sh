@@ -12,6 +12,7 @@ cd "$(dirname "$0")/.."
 # Sources of each target: its fuzzer and the sources it exercises. A new target is one more line here.
 declare -A sources=(
   [ofx]="tests/fuzz/ofx_fuzzer.cpp src/import/YMOFXReader.cpp"
+  [fixedwidth]="tests/fuzz/fixedwidth_fuzzer.cpp src/import/TextLines.cpp src/import/FixedWidthRecord.cpp src/import/FebrabanFile.cpp src/import/TxtFile.cpp src/import/Cents.cpp src/import/ReaderTraits.cpp"
 )
 
 usage() {

@@ -1,0 +1,264 @@
+// extrato import as a process, against databases made by extrato init-db: the hand-made files of each
+// layout and generated large ones, exit codes, the JSON output and the commit.
+#include "ErpDatabase.h"
+#include "PostgresTestServer.h"
+#include "StatementFileGenerator.h"
+#include "TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <ostream>
+
+using testsupport::Engine;
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+struct Outcome
+{
+    int code = -1;
+    QString out;
+    QString err;
+
+    QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
+};
+
+Outcome extrato(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(EXTRATO_CLI), arguments);
+    Outcome run;
+    if (!process.waitForFinished(300000)) {
+        ADD_FAILURE() << "extrato did not finish: " << arguments.join(u' ').toStdString();
+        return run;
+    }
+    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString fixture(const char *name)
+{
+    return qEnvironmentVariable("EXTRATO_FIXTURES") + QStringLiteral("/import/") + QLatin1String(name);
+}
+
+QStringList texts(const QJsonObject &result)
+{
+    QStringList out;
+    for (const QJsonValue &message : result.value(QStringLiteral("messages")).toArray())
+        out << message.toObject().value(QStringLiteral("kind")).toString() + u':' + message.toObject().value(QStringLiteral("text")).toString();
+    return out;
+}
+
+// A database made by "extrato init-db" with the account of the fixture files: bank 341, agency 0123-5
+// (key 1), account 54321-0 (key 1), kinds DEB and CRE, histories 1 (credit) and 2 (debit), rules for
+// "PIX", "PAGTO" and "TARIFA BANCARIA".
+class ImportCommandTest : public ::testing::TestWithParam<Engine>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Engine::Postgres) {
+            static int created = 0;
+            m_postgresName = QStringLiteral("extrato_import_e2e_%1_%2").arg(QCoreApplication::applicationPid()).arg(++created);
+            m_url = testsupport::PostgresTestServer::url(m_postgresName).toString();
+        } else {
+            ASSERT_TRUE(m_directory.isValid());
+            m_url = QStringLiteral("sqlite:") + m_directory.path() + QStringLiteral("/erp");
+        }
+        const Outcome created = extrato({QStringLiteral("init-db"), QStringLiteral("--db"), m_url});
+        ASSERT_EQ(created.code, 0) << created.err.toStdString();
+        for (const QString &sql : StatementFileGenerator::registerSql())
+            change(sql);
+    }
+
+    void TearDown() override
+    {
+        if (!m_postgresName.isEmpty())
+            testsupport::PostgresTestServer::dropDatabase(m_postgresName);
+    }
+
+    void change(const QString &sql)
+    {
+        {
+            QSqlDatabase session = erp::openSession(erp::DatabaseUrl::parse(m_url), QStringLiteral("registros"));
+            QSqlQuery query(session);
+            EXPECT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+        }
+        erp::closeSession(QStringLiteral("registros"));
+    }
+
+    void removeStatements()
+    {
+        change(QStringLiteral("DELETE FROM VERTA_FIN.EXTRATO_BANCARIO_ITEM"));
+        change(QStringLiteral("DELETE FROM VERTA_FIN.EXTRATO_BANCARIO"));
+    }
+
+    Outcome import(const QString &path, const char *layout, const QStringList &more = {})
+    {
+        return extrato(QStringList{QStringLiteral("import"), path, QStringLiteral("--db"), m_url, QStringLiteral("--layout"),
+                                   QLatin1String(layout), QStringLiteral("--account"), QStringLiteral("1")}
+                       + more);
+    }
+
+    QString m_url;
+
+private:
+    QTemporaryDir m_directory;
+    QString m_postgresName;
+};
+
+TEST_P(ImportCommandTest, HandMadeFilesOfEachLayoutAreStagedAndCommitted)
+{
+    const struct
+    {
+        const char *file;
+        const char *layout;
+    } cases[] = {{"febraban-341.ret", "febraban"}, {"extrato.txt", "txt"}, {"extrato-sgml.ofx", "ofx"}, {"extrato-xml.ofx", "ofx"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const Outcome reviewed = import(fixture(c.file), c.layout, {QStringLiteral("--json")});
+        ASSERT_EQ(reviewed.code, 0) << reviewed.out.toStdString() << reviewed.err.toStdString();
+        const QJsonObject result = reviewed.json();
+        const QJsonArray staged = result.value(QStringLiteral("staged")).toArray();
+        ASSERT_EQ(staged.size(), 3);
+        // ordered by account, day and direction: the credit of the 6th, the debit of the 6th, the 7th
+        const QJsonObject tarifa = staged.at(1).toObject();
+        EXPECT_EQ(tarifa.value(QStringLiteral("data_lancamento")).toString(), QStringLiteral("2024-05-06"));
+        EXPECT_EQ(tarifa.value(QStringLiteral("historico")).toString(), QStringLiteral("TARIFA BANCARIA"));
+        EXPECT_EQ(tarifa.value(QStringLiteral("tipo")).toString(), QStringLiteral("D"));
+        EXPECT_DOUBLE_EQ(tarifa.value(QStringLiteral("valor")).toDouble(), 15.90);
+        EXPECT_EQ(tarifa.value(QStringLiteral("codigo_historico_bancario")).toInt(), 2);
+        EXPECT_EQ(tarifa.value(QStringLiteral("sequencial_conta_corrente")).toInt(), 1);
+        EXPECT_EQ(tarifa.value(QStringLiteral("numero_documento")).toString(), QStringLiteral("101"));
+        EXPECT_TRUE(result.value(QStringLiteral("inconsistencies")).toArray().isEmpty());
+        EXPECT_TRUE(result.value(QStringLiteral("committed")).isNull());
+        // leaving a review that could commit asks first
+        EXPECT_EQ(texts(result), QStringList{QStringLiteral("confirmation:Deseja realmente sair sem gravar o extrato importado?")});
+
+        const Outcome committed = import(fixture(c.file), c.layout, {QStringLiteral("--commit"), QStringLiteral("--json")});
+        ASSERT_EQ(committed.code, 0) << committed.out.toStdString();
+        const QJsonObject written = committed.json().value(QStringLiteral("committed")).toObject();
+        EXPECT_EQ(written.value(QStringLiteral("statements")).toInt(), 2);
+        EXPECT_EQ(written.value(QStringLiteral("items")).toInt(), 3);
+        EXPECT_EQ(texts(committed.json()), QStringList{QStringLiteral("information:Arquivo Importado com Sucesso! ")});
+        removeStatements();
+    }
+}
+
+TEST_P(ImportCommandTest, PlainOutputListsTheLinesAndThePeriodLimitsThem)
+{
+    const Outcome run = import(fixture("febraban-341.ret"), "febraban",
+                               {QStringLiteral("--from"), QStringLiteral("07/05/2024"), QStringLiteral("--to"), QStringLiteral("07/05/2024")});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Lançamentos preparados: 1"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("PAGTO FORNECEDOR 12"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Inconsistências: 0"))) << run.out.toStdString();
+}
+
+TEST_P(ImportCommandTest, RefusalsAndInconsistenciesEndWithOne)
+{
+    const Outcome inconsistent = import(fixture("inconsistente.ret"), "febraban", {QStringLiteral("--commit"), QStringLiteral("--json")});
+    EXPECT_EQ(inconsistent.code, 1);
+    EXPECT_EQ(inconsistent.json().value(QStringLiteral("inconsistencies")).toArray().size(), 2);
+    EXPECT_TRUE(inconsistent.json().value(QStringLiteral("committed")).isNull());
+
+    QTemporaryDir files;
+    const QString shortLine = files.filePath(QStringLiteral("curta.ret"));
+    QFile file(shortLine);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(239, ' ') + "\r\n");
+    file.close();
+    const Outcome structure = import(shortLine, "febraban", {QStringLiteral("--json")});
+    EXPECT_EQ(structure.code, 1);
+    EXPECT_EQ(texts(structure.json()), QStringList{QStringLiteral("error:Estrutura do arquivo inválida!")});
+
+    const Outcome nothing = import(fixture("extrato.txt"), "txt",
+                                   {QStringLiteral("--from"), QStringLiteral("01/01/2020"), QStringLiteral("--to"),
+                                    QStringLiteral("31/01/2020"), QStringLiteral("--json")});
+    EXPECT_EQ(nothing.code, 1);
+    EXPECT_EQ(texts(nothing.json()), QStringList{QStringLiteral("information:Não existe dados para o período selecionado.! ")});
+
+    change(QStringLiteral("INSERT INTO VERTA_FIN.EXTRATO_BANCARIO (ID_EXTRATO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, DATA_MOVIMENTO, "
+                          "SITUACAO) VALUES (900, 1, '2024-05-06', 'A')"));
+    const Outcome existing = import(fixture("extrato-xml.ofx"), "ofx", {QStringLiteral("--commit"), QStringLiteral("--json")});
+    EXPECT_EQ(existing.code, 1);
+    // refused, the review is left, which asks first
+    EXPECT_EQ(texts(existing.json()),
+              (QStringList{QStringLiteral("warning:Já existe um Extrato Importado para a data 06/05/2024 nesta mesma Conta Corrente! "
+                                          "É necessário excluí-lo\rpara conseguir importa-lo novamete! Por favor, verifique!"),
+                           QStringLiteral("confirmation:Deseja realmente sair sem gravar o extrato importado?")}));
+}
+
+TEST_P(ImportCommandTest, UsageErrorsAndUnreadableFilesEndWithTwo)
+{
+    const QString file = fixture("febraban-341.ret");
+    const QList<QStringList> calls{
+        {QStringLiteral("import"), QStringLiteral("--db"), m_url},
+        {QStringLiteral("import"), file, QStringLiteral("--db"), m_url, QStringLiteral("--layout"), QStringLiteral("cnab"),
+         QStringLiteral("--account"), QStringLiteral("1")},
+        {QStringLiteral("import"), file, QStringLiteral("--db"), m_url, QStringLiteral("--layout"), QStringLiteral("febraban"),
+         QStringLiteral("--account"), QStringLiteral("1"), QStringLiteral("--from"), QStringLiteral("01/05/2024")},
+        {QStringLiteral("import"), file, QStringLiteral("--db"), m_url, QStringLiteral("--layout"), QStringLiteral("febraban"),
+         QStringLiteral("--account"), QStringLiteral("1"), QStringLiteral("--from"), QStringLiteral("2024-05-01"), QStringLiteral("--to"),
+         QStringLiteral("02/05/2024")},
+        {QStringLiteral("import"), file, QStringLiteral("--db"), m_url, QStringLiteral("--layout"), QStringLiteral("febraban"),
+         QStringLiteral("--account"), QStringLiteral("77")},
+        {QStringLiteral("import"), file, QStringLiteral("--db"), QStringLiteral("oracle:erp"), QStringLiteral("--layout"),
+         QStringLiteral("febraban"), QStringLiteral("--account"), QStringLiteral("1")},
+    };
+    for (const QStringList &call : calls) {
+        const Outcome run = extrato(call);
+        EXPECT_EQ(run.code, 2) << call.join(u' ').toStdString() << "\n" << run.err.toStdString();
+        EXPECT_FALSE(run.err.isEmpty()) << call.join(u' ').toStdString();
+    }
+    // the dialog's own input checks
+    const Outcome missing = import(file + QStringLiteral(".nao"), "febraban", {QStringLiteral("--json")});
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_EQ(texts(missing.json()), QStringList{QStringLiteral("error:Arquivo Inexistente !")});
+    const Outcome order = import(file, "febraban", {QStringLiteral("--from"), QStringLiteral("02/05/2024"), QStringLiteral("--to"),
+                                                    QStringLiteral("01/05/2024"), QStringLiteral("--json")});
+    EXPECT_EQ(order.code, 2);
+    EXPECT_EQ(texts(order.json()),
+              QStringList{QStringLiteral("error:ATENÇÃO! A Data Inicial deve ser menor ou igual a Data Final. Por favor verifique.")});
+}
+
+TEST_P(ImportCommandTest, GeneratedFilesOfEveryLayoutAreCommittedEntryByEntry)
+{
+    using Layout = StatementFileGenerator::Layout;
+    QTemporaryDir files;
+    for (const auto &[layout, name] : {std::pair{Layout::Febraban, "febraban"}, std::pair{Layout::OfxWithoutClosingTags, "ofx"},
+                                       std::pair{Layout::OfxWithClosingTags, "ofx"}, std::pair{Layout::Txt, "txt"}}) {
+        SCOPED_TRACE(StatementFileGenerator::name(layout));
+        const QString path = files.filePath(QLatin1String(StatementFileGenerator::name(layout)));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(StatementFileGenerator::generate(layout, 3000));
+        file.close();
+        const Outcome run = import(path, name, {QStringLiteral("--commit"), QStringLiteral("--json")});
+        ASSERT_EQ(run.code, 0) << run.out.left(2000).toStdString();
+        const QJsonObject written = run.json().value(QStringLiteral("committed")).toObject();
+        EXPECT_EQ(written.value(QStringLiteral("items")).toInt(), 3000);
+        EXPECT_EQ(written.value(QStringLiteral("statements")).toInt(), 28);
+        removeStatements();
+    }
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, ImportCommandTest, ::testing::ValuesIn(testsupport::availableEngines()),
+                         testsupport::engineName);

@@ -1,0 +1,4 @@
+# extrato import as a process on databases made by extrato init-db.
+extrato_test(test_import_command SOURCES ImportCommandTest.cpp LIBS extrato_testsupport extrato_statement_generator)
+target_compile_definitions(test_import_command PRIVATE EXTRATO_CLI="$<TARGET_FILE:extrato>")
+add_dependencies(test_import_command extrato)
