@@ -51,9 +51,12 @@ Outcome extrato(const QStringList &arguments)
     return run;
 }
 
+// The fixtures folder CTest names, or the one of the source tree the test was built from.
 QString fixture(const char *name)
 {
-    return qEnvironmentVariable("EXTRATO_FIXTURES") + QStringLiteral("/import/") + QLatin1String(name);
+    const QString folder = qEnvironmentVariableIsSet("EXTRATO_FIXTURES") ? qEnvironmentVariable("EXTRATO_FIXTURES")
+                                                                         : QStringLiteral(EXTRATO_FIXTURES_DIR);
+    return folder + QStringLiteral("/import/") + QLatin1String(name);
 }
 
 QStringList texts(const QJsonObject &result)
