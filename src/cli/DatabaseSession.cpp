@@ -1,5 +1,7 @@
 #include "DatabaseSession.h"
 
+#include "ModuleError.h"
+
 namespace cli {
 
 namespace {
@@ -19,6 +21,22 @@ DatabaseSession::~DatabaseSession()
     m_connection.reset();
     m_session = QSqlDatabase();
     erp::closeSession(SessionName);
+}
+
+std::optional<erp::DatabaseUrl> databaseUrl(const Command &command, const Options &options)
+{
+    try {
+        return erp::DatabaseUrl::parse(options.value(QStringLiteral("db")));
+    } catch (const ModuleError &error) {
+        usageFailure(command, error.message());
+        return std::nullopt;
+    }
+}
+
+int missingSchema(const erp::DatabaseUrl &url)
+{
+    return fail(QStringLiteral("o banco de dados em %1 não tem as tabelas do ERP; crie-as com \"extrato init-db --db %1\".")
+                    .arg(url.toString()));
 }
 
 } // namespace cli

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "CommandLine.h"
 #include "Connection.h"
 #include "ErpDatabase.h"
 
 #include <QSqlDatabase>
 #include <memory>
+#include <optional>
 
 namespace cli {
 
@@ -26,5 +28,10 @@ private:
     QSqlDatabase m_session;
     std::unique_ptr<db::Connection> m_connection;
 };
+
+// The address given with --db; a wrong one is reported as a wrong call of the command.
+std::optional<erp::DatabaseUrl> databaseUrl(const Command &command, const Options &options);
+// Reports a database that does not hold the ERP's tables; returns Failure.
+int missingSchema(const erp::DatabaseUrl &url);
 
 } // namespace cli

@@ -251,16 +251,12 @@ int importFile(const cli::Command &command, QStringList arguments)
     if (file.isFile() && !file.isReadable())
         return cli::usageFailure(command, QStringLiteral("o arquivo %1 não pode ser lido").arg(path));
 
-    erp::DatabaseUrl url;
-    try {
-        url = erp::DatabaseUrl::parse(options->value(QStringLiteral("db")));
-    } catch (const ModuleError &error) {
-        return cli::usageFailure(command, error.message());
-    }
-    cli::DatabaseSession database(url);
+    const std::optional<erp::DatabaseUrl> url = cli::databaseUrl(command, *options);
+    if (!url)
+        return cli::UsageFailure;
+    cli::DatabaseSession database(*url);
     if (!erp::schemaExists(database.session()))
-        return cli::fail(QStringLiteral("o banco de dados em %1 não tem as tabelas do ERP; crie-as com \"extrato init-db --db %1\".")
-                             .arg(url.toString()));
+        return cli::missingSchema(*url);
     const std::optional<SelectedAccount> account = selectedAccount(database.connection(), request.sequencialContaCorrente);
     if (!account)
         return cli::usageFailure(command, QStringLiteral("a conta corrente %1 não está cadastrada")

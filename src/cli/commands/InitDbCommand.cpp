@@ -13,22 +13,19 @@ int initDb(const cli::Command &command, const QStringList &arguments)
         cli::Options::parse(command, arguments, {{QStringLiteral("db"), true, true}, {QStringLiteral("demo"), false, false}});
     if (!options)
         return cli::UsageFailure;
-    erp::DatabaseUrl url;
-    try {
-        url = erp::DatabaseUrl::parse(options->value(QStringLiteral("db")));
-    } catch (const ModuleError &error) {
-        return cli::usageFailure(command, error.message());
-    }
-    cli::DatabaseSession database(url, erp::SessionMode::CreateIfMissing);
+    const std::optional<erp::DatabaseUrl> url = cli::databaseUrl(command, *options);
+    if (!url)
+        return cli::UsageFailure;
+    cli::DatabaseSession database(*url, erp::SessionMode::CreateIfMissing);
     if (erp::schemaExists(database.session())) {
-        cli::standardOutput() << "O banco de dados já existe em " << url.toString() << "; nada foi alterado.\n";
+        cli::standardOutput() << "O banco de dados já existe em " << url->toString() << "; nada foi alterado.\n";
         return cli::Success;
     }
     erp::createSchema(database.session(), ModuleConfiguration::load().ensureRolePassword());
     const bool demo = options->isSet(QStringLiteral("demo"));
     if (demo)
         erp::loadDemoData(database.session());
-    cli::standardOutput() << "Banco de dados criado em " << url.toString()
+    cli::standardOutput() << "Banco de dados criado em " << url->toString()
                           << (demo ? " com os dados de demonstração.\n" : ".\n");
     return cli::Success;
 }

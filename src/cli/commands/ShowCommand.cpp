@@ -133,18 +133,14 @@ int show(const cli::Command &command, const QStringList &arguments)
     const std::optional<cli::Options> options = cli::Options::parse(command, arguments, {{QStringLiteral("db"), true, true}});
     if (!options)
         return cli::UsageFailure;
-    erp::DatabaseUrl url;
-    try {
-        url = erp::DatabaseUrl::parse(options->value(QStringLiteral("db")));
-    } catch (const ModuleError &error) {
-        return cli::usageFailure(command, error.message());
-    }
-    cli::DatabaseSession database(url);
+    const std::optional<erp::DatabaseUrl> url = cli::databaseUrl(command, *options);
+    if (!url)
+        return cli::UsageFailure;
+    cli::DatabaseSession database(*url);
     if (!erp::schemaExists(database.session()))
-        return cli::fail(QStringLiteral("o banco de dados em %1 não tem as tabelas do ERP; crie-as com \"extrato init-db --db %1\".")
-                             .arg(url.toString()));
+        return cli::missingSchema(*url);
     QTextStream &stream = cli::standardOutput();
-    stream << "Banco de dados: " << url.toString() << "\n\n";
+    stream << "Banco de dados: " << url->toString() << "\n\n";
     listCompanies(database.connection(), stream);
     listAccounts(database.connection(), stream);
     listStatements(database.connection(), stream);
