@@ -49,14 +49,14 @@ CheckedSet CheckPass::examine()
 
 void CheckPass::probeLastDay(const CheckedSet &set)
 {
-    const StagedDays days = stagedDays(m_connection);
+    const StagedDays days = UltimoDiaImportado(m_connection);
     if (!set.lastRow || !days.last.isValid())
         return;
     if (ExistingStatement(m_connection).exists(set.fileAccount, days.last))
         InconsistencyTable(m_connection).write(InconsistencyRules::existingStatement(*set.lastRow));
 }
 
-StagedDays stagedDays(db::Connection &connection)
+StagedDays UltimoDiaImportado(db::Connection &connection)
 {
     db::Query query(connection, QStringLiteral("SELECT DISTINCT DATA_LANCAMENTO FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO\n"
                                                "ORDER BY DATA_LANCAMENTO"));

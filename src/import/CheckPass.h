@@ -45,12 +45,12 @@ private:
     InconsistencyRules m_rules;
 };
 
-// The number of staged days and the last one (UltimoDiaImportado).
+// The number of staged days and the last one.
 struct StagedDays
 {
     int count = 0;
     QDate last;
 };
-StagedDays stagedDays(db::Connection &connection);
+StagedDays UltimoDiaImportado(db::Connection &connection);
 
 } // namespace importer
