@@ -1,10 +1,10 @@
 #include "ErpDatabase.h"
 #include "PostgresTestServer.h"
+#include "ProgramRun.h"
 #include "TestDatabase.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -14,26 +14,11 @@ using testsupport::Engine;
 
 namespace {
 
-struct Outcome
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Outcome = testsupport::ProgramRun;
 
 Outcome extrato(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(EXTRATO_CLI), arguments);
-    Outcome run;
-    if (!process.waitForFinished(120000)) {
-        ADD_FAILURE() << "extrato did not finish: " << arguments.join(u' ').toStdString();
-        return run;
-    }
-    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return testsupport::runProgram(QStringLiteral(EXTRATO_CLI), arguments, 120000);
 }
 
 // The address of a database that does not exist yet, removed again at the end.

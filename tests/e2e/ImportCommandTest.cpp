@@ -2,6 +2,7 @@
 // layout and generated large ones, exit codes, the JSON output and the commit.
 #include "ErpDatabase.h"
 #include "PostgresTestServer.h"
+#include "ProgramRun.h"
 #include "StatementFileGenerator.h"
 #include "TestDatabase.h"
 
@@ -10,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -27,28 +27,14 @@ inline void PrintTo(const QString &text, std::ostream *out)
 
 namespace {
 
-struct Outcome
+struct Outcome : testsupport::ProgramRun
 {
-    int code = -1;
-    QString out;
-    QString err;
-
     QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
 };
 
 Outcome extrato(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(EXTRATO_CLI), arguments);
-    Outcome run;
-    if (!process.waitForFinished(300000)) {
-        ADD_FAILURE() << "extrato did not finish: " << arguments.join(u' ').toStdString();
-        return run;
-    }
-    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return {testsupport::runProgram(QStringLiteral(EXTRATO_CLI), arguments, 300000)};
 }
 
 // The fixtures folder CTest names, or the one of the source tree the test was built from.
