@@ -303,6 +303,13 @@ QVariant permissaoEmpresa(sqlite3_context *context, const QList<QVariant> &argum
     return QVariant(qint64(permission.step() ? 1 : 0));
 }
 
+// SQLite's own upper() changes only ASCII letters; descriptions carry accents ("ção" must meet "ÇÃO").
+QVariant upper(sqlite3_context *, const QList<QVariant> &arguments)
+{
+    const QVariant &value = arguments.at(0);
+    return value.isNull() ? QVariant() : QVariant(value.toString().toUpper());
+}
+
 QVariant soNumero(sqlite3_context *, const QList<QVariant> &arguments)
 {
     if (arguments.at(0).isNull())
@@ -395,6 +402,7 @@ const Routine routines[] = {
     {"pkg_erro_mensagem_erro", 1, true, callRoutine<mensagemErro>},
     {"permissao_empresa", 1, false, callRoutine<permissaoEmpresa>},
     {"so_numero", 1, true, callRoutine<soNumero>},
+    {"upper", 1, true, callRoutine<upper>},
     {"pkg_conta_contabil_possui_filhos", 1, false, callRoutine<possuiFilhos>},
     {"pkg_extrato_bancario_exclui_extrato_bancario", 1, false, callRoutine<excluiExtratoBancario>},
     {"pkg_extrato_bancario_item_desfazer_conciliacao", 1, false, callRoutine<desfazerConciliacao>},

@@ -186,6 +186,11 @@ TEST_P(ErpStandInTest, DigitsDatesLedgerChildrenAndCompanyPermissions)
         EXPECT_EQ(digits.toString(), number.digits.toString());
     }
 
+    // descriptions with accents compare upper-cased on both engines
+    EXPECT_EQ(database->scalar(QStringLiteral("SELECT upper(:texto) FROM dual"), {{QStringLiteral("texto"), QStringLiteral("tarifa manutenção")}})
+                  .toString(),
+              QStringLiteral("TARIFA MANUTENÇÃO"));
+
     database->exec(QStringLiteral("INSERT INTO verta.permissao_empresa (usuario, codigo_empresa) VALUES ('*', 1)"));
     database->exec(QStringLiteral("INSERT INTO verta.permissao_empresa (usuario, codigo_empresa) VALUES (usuario_conectado(), 2)"));
     database->exec(QStringLiteral("INSERT INTO verta.permissao_empresa (usuario, codigo_empresa) VALUES ('OUTRO.USUARIO', 3)"));
