@@ -31,7 +31,7 @@ int usageFailure(const Command &command, const QString &message)
     return UsageFailure;
 }
 
-std::optional<Options> Options::parse(const Command &command, const QStringList &arguments, const QList<OptionSpec> &specs)
+std::optional<Options> Options::parse(const Command &command, const QStringList &arguments, const QList<OptionSpec> &accepted)
 {
     Options options;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -41,31 +41,31 @@ std::optional<Options> Options::parse(const Command &command, const QStringList 
             return std::nullopt;
         }
         const QString name = argument.mid(2).section(u'=', 0, 0);
-        const auto spec = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec &s) { return s.name == name; });
-        if (spec == specs.end()) {
+        const auto option = std::find_if(accepted.begin(), accepted.end(), [&](const OptionSpec &s) { return s.name == name; });
+        if (option == accepted.end()) {
             usageFailure(command, QStringLiteral("opção desconhecida: --%1").arg(name));
             return std::nullopt;
         }
         QString value;
         if (argument.contains(u'=')) {
             value = argument.section(u'=', 1);
-        } else if (spec->takesValue) {
+        } else if (option->takesValue) {
             if (i + 1 >= arguments.size()) {
                 usageFailure(command, QStringLiteral("falta o valor de --%1").arg(name));
                 return std::nullopt;
             }
             value = arguments.at(++i);
         }
-        if (spec->takesValue == value.isEmpty()) {
-            usageFailure(command, spec->takesValue ? QStringLiteral("falta o valor de --%1").arg(name)
+        if (option->takesValue == value.isEmpty()) {
+            usageFailure(command, option->takesValue ? QStringLiteral("falta o valor de --%1").arg(name)
                                                    : QStringLiteral("--%1 não leva valor").arg(name));
             return std::nullopt;
         }
         options.m_values.insert(name, value);
     }
-    for (const OptionSpec &spec : specs) {
-        if (spec.required && !options.isSet(spec.name)) {
-            usageFailure(command, QStringLiteral("falta a opção --%1").arg(spec.name));
+    for (const OptionSpec &option : accepted) {
+        if (option.required && !options.isSet(option.name)) {
+            usageFailure(command, QStringLiteral("falta a opção --%1").arg(option.name));
             return std::nullopt;
         }
     }

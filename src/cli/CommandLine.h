@@ -31,8 +31,8 @@ struct OptionSpec
 class Options
 {
 public:
-    // Reports what is wrong (usageFailure) and gives nothing when the arguments do not fit the specs.
-    static std::optional<Options> parse(const Command &command, const QStringList &arguments, const QList<OptionSpec> &specs);
+    // Reports what is wrong (usageFailure) and gives nothing when the arguments do not fit the accepted.
+    static std::optional<Options> parse(const Command &command, const QStringList &arguments, const QList<OptionSpec> &accepted);
 
     QString value(const QString &name) const { return m_values.value(name); }
     bool isSet(const QString &name) const { return m_values.contains(name); }
