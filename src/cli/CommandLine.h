@@ -31,7 +31,7 @@ struct OptionSpec
 class Options
 {
 public:
-    // Reports what is wrong (usageFailure) and gives nothing when the arguments do not fit the accepted.
+    // Reports what is wrong (usageFailure) and gives nothing when the arguments do not fit the accepted options.
     static std::optional<Options> parse(const Command &command, const QStringList &arguments, const QList<OptionSpec> &accepted);
 
     QString value(const QString &name) const { return m_values.value(name); }
