@@ -1,5 +1,7 @@
 #include "TF_Global_Form5.h"
 
+#include <QEvent>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QFrame>
@@ -180,4 +182,11 @@ void TF_Global_Form5::showEvent(QShowEvent *event)
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+}
+
+void TF_Global_Form5::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        translateTexts();
 }

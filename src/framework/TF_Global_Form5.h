@@ -41,8 +41,13 @@ protected:
     // the control keeps the focus because it refuses its value.
     bool takeFocusAway();
 
+    // Sets the texts of the active language; runs again at every language change. An override
+    // calls its base's first.
+    virtual void translateTexts() {}
+
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     bool isPreviewedKey(QObject *receiver) const;

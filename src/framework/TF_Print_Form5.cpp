@@ -2,7 +2,6 @@
 
 #include "ExceptionHook.h"
 
-#include <QEvent>
 #include <QLayout>
 #include <QScopeGuard>
 #include <QToolButton>
@@ -63,13 +62,6 @@ void TF_Print_Form5::clickGuarded(QToolButton *button, const ButtonHandler &hand
 bool TF_Print_Form5::FormKeyPress(QKeyEvent *event)
 {
     return navigateOnEnter(EnterNavigation::MemosTakeEnter, event);
-}
-
-void TF_Print_Form5::changeEvent(QEvent *event)
-{
-    TF_Global_Form5::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        translateTexts();
 }
 
 void TF_Print_Form5::translateTexts()

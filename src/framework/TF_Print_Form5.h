@@ -25,7 +25,7 @@ protected:
     using ButtonHandler = std::function<void(QToolButton *sender)>;
 
     bool FormKeyPress(QKeyEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void translateTexts() override;
 
     // Runs handler for the pressed button unless an action of either button is still running.
     void clickGuarded(QToolButton *button, const ButtonHandler &handler);
@@ -41,7 +41,5 @@ protected:
     ButtonHandler EventoImprimeFilho;
 
 private:
-    void translateTexts();
-
     bool BotaoClicado = false;
 };

@@ -3,7 +3,6 @@
 #include "ExceptionHook.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QToolButton>
 
 TF_Single_Form5::TF_Single_Form5(QWidget *parent) : TF_Global_Form5(parent)
@@ -40,13 +39,6 @@ void TF_Single_Form5::Sair1Click()
 bool TF_Single_Form5::FormKeyPress(QKeyEvent *event)
 {
     return navigateOnEnter(EnterNavigation::MemosTakeEnter, event);
-}
-
-void TF_Single_Form5::changeEvent(QEvent *event)
-{
-    TF_Global_Form5::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        translateTexts();
 }
 
 void TF_Single_Form5::translateTexts()

@@ -20,11 +20,9 @@ public slots:
 
 protected:
     bool FormKeyPress(QKeyEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void translateTexts() override;
 
     QToolButton *B_Sair;
     QAction *Sair1;
 
-private:
-    void translateTexts();
 };

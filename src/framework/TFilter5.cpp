@@ -2,7 +2,6 @@
 
 #include "ExceptionHook.h"
 
-#include <QEvent>
 #include <QToolButton>
 
 TFilter5::TFilter5(QWidget *parent) : TF_Global_Form5(parent)
@@ -31,13 +30,6 @@ void TFilter5::SpeedButton1Click()
 bool TFilter5::FormKeyPress(QKeyEvent *event)
 {
     return navigateOnEnter(EnterNavigation::MemosAreLeft, event);
-}
-
-void TFilter5::changeEvent(QEvent *event)
-{
-    TF_Global_Form5::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        translateTexts();
 }
 
 void TFilter5::translateTexts()

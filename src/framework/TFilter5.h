@@ -20,11 +20,9 @@ public slots:
 
 protected:
     bool FormKeyPress(QKeyEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void translateTexts() override;
 
     QToolButton *SpeedButton2;
     QToolButton *SpeedButton1;
 
-private:
-    void translateTexts();
 };
