@@ -1,3 +1,4 @@
+#include "DataSet.h"
 #include "ItemChecks.h"
 #include "ItemFixture.h"
 #include "LedgerFacts.h"
@@ -353,6 +354,41 @@ TEST_P(ItemChecksTest, TypedCodesAreValuesNeverStatementText)
         EXPECT_EQ(describe(*checks.changeRefusal(imported(1, typedText))), SameKind);
     }
     EXPECT_EQ(database->scalar(cliente).toInt(), customers);
+}
+
+TEST_P(ItemChecksTest, TheItemIsReadFromAndWrittenBackToTheItemQuery)
+{
+    db::DataSet items;
+    items.setSql(QStringLiteral(
+        "SELECT I.ID_EXTRATO_BANCARIO_ITEM, I.CODIGO_HISTORICO_BANCARIO, H.DESCRICAO, I.DOCUMENTO, I.VALOR,\n"
+        "       I.CODIGO_ESPECIE_MOVIMENTO, I.CODIGO_EMPENHO, I.CODIGO_OBJETO_CUSTO, COALESCE(I.ORIGEM, 'M') ORIGEM, I.CODIGO_CLIENTE\n"
+        "FROM VERTA_FIN.EXTRATO_BANCARIO_ITEM I\n"
+        "JOIN VERTA_FIN.HISTORICO_BANCARIO H ON H.CODIGO_HISTORICO_BANCARIO = I.CODIGO_HISTORICO_BANCARIO\n"
+        "JOIN VERTA_FIN.EXTRATO_BANCARIO X ON X.ID_EXTRATO_BANCARIO = I.ID_EXTRATO_BANCARIO\n"
+        "WHERE X.SEQUENCIAL_CONTA_CORRENTE = 1 AND X.SITUACAO = 'A' AND I.CODIGO_HISTORICO_BANCARIO = 2"));
+    items.open();
+    ASSERT_EQ(items.recordCount(), 1);
+    items.edit();
+    items.setValue(QStringLiteral("CODIGO_HISTORICO_BANCARIO"), 6);
+    const ItemValues item = ItemValues::of(items);
+    EXPECT_FALSE(item.novo);
+    EXPECT_EQ(item.historicoLido.toInt(), 2);
+    EXPECT_EQ(item.historico.toInt(), 6);
+    EXPECT_FALSE(item.importado());
+    EXPECT_EQ(item.especie.toString(), QStringLiteral("CRE"));
+
+    ItemChecks(classic()).leavingColumn(ItemColumn::Historico, item, true).applyTo(items);
+    EXPECT_EQ(items.value(QStringLiteral("DESCRICAO")).toString(), QStringLiteral("Pagamento a fornecedor"));
+    EXPECT_EQ(items.value(QStringLiteral("CODIGO_ESPECIE_MOVIMENTO")).toString(), QStringLiteral("CRE"));
+    EXPECT_EQ(items.value(QStringLiteral("CODIGO_EMPENHO")).toLongLong(), 2101001);
+    EXPECT_EQ(items.value(QStringLiteral("CODIGO_OBJETO_CUSTO")).toLongLong(), 20);
+    items.cancel();
+
+    items.append();
+    items.setValue(QStringLiteral("CODIGO_HISTORICO_BANCARIO"), 2);
+    const ItemValues added = ItemValues::of(items);
+    EXPECT_TRUE(added.novo);
+    EXPECT_TRUE(added.historicoLido.isNull());
 }
 
 } // namespace
