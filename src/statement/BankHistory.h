@@ -10,7 +10,8 @@
 namespace statement {
 
 // A bank history as the entry screen reads it (Q_Verifica): its flags tell which item columns may
-// be changed, its codes are the defaults an item takes with it. Flags read null count as 0.
+// be changed (the screen's column rule reads them through read()), its codes are the defaults an item
+// takes with it. Flags read null count as 0.
 struct BankHistory
 {
     qint64 codigo = 0;

@@ -1,8 +1,8 @@
 #include "ItemChecks.h"
 
 #include "BankHistory.h"
-#include "LedgerFacts.h"
 #include "ItemSql.h"
+#include "LedgerFacts.h"
 #include "Query.h"
 
 namespace statement {

@@ -16,8 +16,9 @@ namespace statement {
 // Where the screen calls them:
 // - leavingColumn: each time the focused column changes while the item is new or being edited, after
 //   the column rule, for the column left when that column is editable. `cellWasEdited` tells that the
-//   cell's editor held a change as the user left; the commitment and cost-object checks run only then.
-//   Leaving the history column also applies the history defaults.
+//   cell's value was changed while the column had the focus (typed, or picked in its search); the
+//   commitment and cost-object checks run only then. Leaving the history column also applies the
+//   history defaults.
 // - beforePost: from Q_Item's before-post handler; a refusal keeps the item in edit state.
 // - changeRefusal: step "same kind" of the change action (b_ModificaClick), before the header is saved.
 // Entering the customer column while editing raises the insert permission flag; that one is the screen's.

@@ -54,7 +54,7 @@ struct ItemValues
 
     bool importado() const { return origem == QLatin1String("A"); }
 
-    // The current record of an open Q_Item in insert or edit state.
+    // The current record of an open Q_Item (in browse state too, for the change action's check).
     static ItemValues of(const db::DataSet &items);
 };
 
