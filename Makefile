@@ -28,6 +28,7 @@ test: build
 
 bench: build
 	@$(BUILD)/bench/extrato-bench
+	@$(BUILD)/bench/extrato-screens-bench
 
 clean:
 	@rm -rf $(BUILD)

@@ -183,7 +183,9 @@ QList<Table> buildStandInTables()
                     {QStringLiteral("ID_EXTRATO_BANCARIO_ITEM")},
                     {{{QStringLiteral("ID_EXTRATO_BANCARIO")}, QStringLiteral("EXTRATO_BANCARIO"),
                       {QStringLiteral("ID_EXTRATO_BANCARIO")}, true}},
-                    {{QStringLiteral("IX_EXTRATO_BANCARIO_ITEM_EXTRATO"), {QStringLiteral("ID_EXTRATO_BANCARIO")}}}};
+                    // holds what the statement list totals, so it is read without the table's rows
+                    {{QStringLiteral("IX_EXTRATO_BANCARIO_ITEM_EXTRATO"),
+                      {QStringLiteral("ID_EXTRATO_BANCARIO"), QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"), QStringLiteral("VALOR")}}}};
     return tables;
 }
 

@@ -1,6 +1,11 @@
-# The statement data model: every write of the statement tables, without widgets.
+# The statement data model and the screens' work without widgets: every write of the statement tables,
+# the screens' queries, the account selection and the undo actions.
+set(statement_dir ${CMAKE_CURRENT_LIST_DIR})
 add_library(extrato_statement_core STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/StatementModel.cpp ${CMAKE_CURRENT_LIST_DIR}/StatementModel.h
+  ${statement_dir}/AccountSelection.cpp ${statement_dir}/AccountSelection.h
+  ${statement_dir}/StatementModel.cpp ${statement_dir}/StatementModel.h
+  ${statement_dir}/StatementQueries.cpp ${statement_dir}/StatementQueries.h
+  ${statement_dir}/StatementUndo.cpp ${statement_dir}/StatementUndo.h
 )
-target_include_directories(extrato_statement_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_include_directories(extrato_statement_core PUBLIC ${statement_dir})
 target_link_libraries(extrato_statement_core PUBLIC extrato_core)
