@@ -101,51 +101,62 @@ RunOutcome ImportSequence::run(ReviewHandOver &review)
     return session.committed() ? RunOutcome::Committed : RunOutcome::Reviewed;
 }
 
-RunOutcome runImport(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress)
+namespace {
+
+RunOutcome runReader(ReaderKind kind, const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress)
 {
-    db::Connection &connection = sessionConnection();
-    db::Query probe(connection, QStringLiteral("select /*PRG# 8738*/  1 from dual"));
-    probe.open();
-    probe.close();
-    if (checkInput(request) != InputProblem::None)
-        return RunOutcome::InputRefused;
-    ImportSequence sequence(connection, request, chooseReader(request.layout, request.bankCode));
+    ImportSequence sequence(sessionConnection(), request, kind);
     sequence.setProgress(progress);
     return sequence.run(review);
 }
 
-namespace {
-
-RunOutcome runReader(ReaderKind kind, const ImportRequest &request, ReviewHandOver &review)
-{
-    return ImportSequence(sessionConnection(), request, kind).run(review);
-}
-
 } // namespace
 
-RunOutcome ImportarBradesco(const ImportRequest &request, ReviewHandOver &review)
+RunOutcome ImportarBradesco(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress)
 {
-    return runReader(ReaderKind::Bradesco, request, review);
+    return runReader(ReaderKind::Bradesco, request, review, progress);
 }
 
-RunOutcome ImportarSofisa(const ImportRequest &request, ReviewHandOver &review)
+RunOutcome ImportarSofisa(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress)
 {
-    return runReader(ReaderKind::Sofisa, request, review);
+    return runReader(ReaderKind::Sofisa, request, review, progress);
 }
 
-RunOutcome ImportarPadraoFebraban(const ImportRequest &request, ReviewHandOver &review)
+RunOutcome ImportarPadraoFebraban(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress)
 {
-    return runReader(ReaderKind::PadraoFebraban, request, review);
+    return runReader(ReaderKind::PadraoFebraban, request, review, progress);
 }
 
-RunOutcome ImportarOFX(const ImportRequest &request, ReviewHandOver &review)
+RunOutcome ImportarOFX(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress)
 {
-    return runReader(ReaderKind::Ofx, request, review);
+    return runReader(ReaderKind::Ofx, request, review, progress);
 }
 
-RunOutcome ImportarTXT(const ImportRequest &request, ReviewHandOver &review)
+RunOutcome ImportarTXT(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress)
 {
-    return runReader(ReaderKind::Txt, request, review);
+    return runReader(ReaderKind::Txt, request, review, progress);
+}
+
+RunOutcome runImport(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress)
+{
+    db::Query probe(sessionConnection(), QStringLiteral("select /*PRG# 8738*/  1 from dual"));
+    probe.open();
+    probe.close();
+    if (checkInput(request) != InputProblem::None)
+        return RunOutcome::InputRefused;
+    switch (chooseReader(request.layout, request.bankCode)) {
+    case ReaderKind::Bradesco:
+        return ImportarBradesco(request, review, progress);
+    case ReaderKind::Sofisa:
+        return ImportarSofisa(request, review, progress);
+    case ReaderKind::PadraoFebraban:
+        return ImportarPadraoFebraban(request, review, progress);
+    case ReaderKind::Ofx:
+        return ImportarOFX(request, review, progress);
+    case ReaderKind::Txt:
+        break;
+    }
+    return ImportarTXT(request, review, progress);
 }
 
 } // namespace importer

@@ -54,16 +54,16 @@ private:
     ImportProgress m_progress;
 };
 
-// The dialog's run (its OK button): the connection probe, the input checks, the choice of the reader
-// by layout and bank, and the reader's whole import.
+// The dialog's run (its OK button): the connection probe, the input checks, and the reader chosen by
+// layout and bank, which runs the whole import.
 RunOutcome runImport(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress = {});
 
 // The five readers of the dialog, each running the whole import of the request's file.
-RunOutcome ImportarBradesco(const ImportRequest &request, ReviewHandOver &review);
-RunOutcome ImportarSofisa(const ImportRequest &request, ReviewHandOver &review);
-RunOutcome ImportarPadraoFebraban(const ImportRequest &request, ReviewHandOver &review);
-RunOutcome ImportarOFX(const ImportRequest &request, ReviewHandOver &review);
-RunOutcome ImportarTXT(const ImportRequest &request, ReviewHandOver &review);
+RunOutcome ImportarBradesco(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress = {});
+RunOutcome ImportarSofisa(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress = {});
+RunOutcome ImportarPadraoFebraban(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress = {});
+RunOutcome ImportarOFX(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress = {});
+RunOutcome ImportarTXT(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress = {});
 
 // The connection every part of the import works on ("Data_Base").
 db::Connection &sessionConnection();

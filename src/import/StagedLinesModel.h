@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ImportSession.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+
+// The staged lines of one day in the review's grid, read once per day from the import session. Only
+// the history can be typed over; what was typed waits in a change cache beside the line as it was
+// read, which the correction needs to find the staging lines to rewrite.
+class StagedLinesModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column { Historico, Documento, Especie, Valor, Inconsistencia, ColumnCount };
+
+    static QColor editableColour() { return QColor(255, 255, 128); }
+    static QColor inconsistentColour() { return QColor(255, 0, 0); }
+    // An amount as the review shows it ("###,###,##0.00").
+    static QString amountText(const importer::Cents &amount);
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Shows these lines; pending changes are dropped.
+    void setLines(QVector<importer::StagedLine> lines);
+    const importer::StagedLine &line(int row) const { return m_lines.at(row); }
+
+    void setHistoryEditable(bool editable);
+    bool historyEditable() const { return m_historyEditable; }
+
+    // The change cache: the rows whose history was typed over, in row order, and what was typed.
+    QList<int> changedRows() const;
+    QString typedHistory(int row) const { return m_typed.value(row, m_lines.at(row).historico); }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    bool marked(int row) const;
+
+    QVector<importer::StagedLine> m_lines;
+    QHash<int, QString> m_typed;
+    bool m_historyEditable = true;
+};

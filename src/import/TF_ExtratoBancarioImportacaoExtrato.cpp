@@ -1,0 +1,352 @@
+#include "TF_ExtratoBancarioImportacaoExtrato.h"
+
+#include "ExceptionHook.h"
+#include "FormatSettings.h"
+#include "ImportSession.h"
+#include "MessageService.h"
+#include "SchemaDefinition.h"
+#include "StagedLinesModel.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using importer::ImportSession;
+
+namespace {
+
+// The width of the staging table's history: a typed history cannot be longer.
+int stagedHistoryWidth()
+{
+    for (const erp::Table &table : erp::connectionPrivateTables()) {
+        if (table.name.compare(QLatin1String("temp_extrato_bancario"), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const erp::Column &column : table.columns) {
+            if (column.name.compare(QLatin1String("historico"), Qt::CaseInsensitive) == 0)
+                return column.size;
+        }
+    }
+    return 0;
+}
+
+// The day grid: a typed history is limited to the staging column, and a line's red text stays red
+// when it is selected, on a light selection that keeps both colours readable.
+class DayGridDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            static const int width = stagedHistoryWidth();
+            if (width > 0)
+                line->setMaxLength(width);
+        }
+        return editor;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        option->palette.setColor(QPalette::Highlight, QColor(204, 228, 247));
+        option->palette.setBrush(QPalette::HighlightedText,
+                                 foreground.isValid() ? foreground.value<QColor>() : option->palette.color(QPalette::Text));
+    }
+};
+
+// The grid finishes a history being typed before the correction reads it.
+class DayGrid : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+    void finishEditing()
+    {
+        if (QWidget *editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+};
+
+QLabel *captionLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+QLabel *valueLabel(const QString &objectName, QWidget *parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setAlignment(alignment);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(ImportSession &session, QWidget *parent)
+    : TF_Single_Form5(parent), m_session(session)
+{
+    setObjectName(QStringLiteral("F_ExtratoBancarioImportacaoExtrato"));
+    setWindowTitle(QStringLiteral("Importação de Extrato"));
+
+    B_Inconsistencia = addToolButton(QStringLiteral("B_Inconsistencia"));
+    B_Inconsistencia->setText(QStringLiteral("&Inconsistências"));
+    B_Inconsistencia->setToolTip(QStringLiteral("Relatório de Inconsistências"));
+    B_Grava = addToolButton(QStringLiteral("B_Grava"));
+    B_Grava->setText(QStringLiteral("&Grava"));
+    B_Grava->setToolTip(QStringLiteral("Gravar"));
+    B_Grava->setEnabled(false);
+
+    QWidget *client = clientArea();
+
+    auto *header = new QGroupBox(client);
+    header->setObjectName(QStringLiteral("GB_Conta"));
+    auto *headerLayout = new QHBoxLayout(header);
+    Lbl_Conta = valueLabel(QStringLiteral("Lbl_Conta"), header);
+    Lbl_Banco = valueLabel(QStringLiteral("Lbl_Banco"), header);
+    Lbl_Agencia = valueLabel(QStringLiteral("Lbl_Agencia"), header);
+    headerLayout->addWidget(captionLabel(QStringLiteral("Conta Corrente"), header));
+    headerLayout->addWidget(Lbl_Conta);
+    headerLayout->addSpacing(24);
+    headerLayout->addWidget(captionLabel(QStringLiteral("Banco"), header));
+    headerLayout->addWidget(Lbl_Banco);
+    headerLayout->addSpacing(24);
+    headerLayout->addWidget(captionLabel(QStringLiteral("Agência"), header));
+    headerLayout->addWidget(Lbl_Agencia);
+    headerLayout->addStretch();
+
+    TabDatas = new QTabBar(client);
+    TabDatas->setObjectName(QStringLiteral("TabDatas"));
+    TabDatas->setExpanding(false);
+    TabDatas->setUsesScrollButtons(true);
+    TabDatas->setFocusPolicy(Qt::TabFocus);
+
+    m_lines = new StagedLinesModel(this);
+    auto *grid = new DayGrid(client);
+    DBGrid1 = grid;
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setModel(m_lines);
+    DBGrid1->setItemDelegate(new DayGridDelegate(DBGrid1));
+    DBGrid1->setColumnHidden(StagedLinesModel::Inconsistencia, true);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::AnyKeyPressed);
+    DBGrid1->setAlternatingRowColors(false);
+    DBGrid1->verticalHeader()->setVisible(false);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 8);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(StagedLinesModel::Historico, QHeaderView::Stretch);
+    DBGrid1->horizontalHeader()->setHighlightSections(false);
+
+    btnAlterar = new QPushButton(QStringLiteral("Alterar"), client);
+    btnAlterar->setObjectName(QStringLiteral("btnAlterar"));
+    btnAlterar->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    btnAlterar->setAutoDefault(false);
+
+    L_Status = new QLabel(client);
+    L_Status->setObjectName(QStringLiteral("L_Status"));
+    QFont statusFont = L_Status->font();
+    statusFont.setBold(true);
+    statusFont.setPointSizeF(statusFont.pointSizeF() * 1.15);
+    L_Status->setFont(statusFont);
+
+    auto *totals = new QGroupBox(QStringLiteral("Totais"), client);
+    totals->setObjectName(QStringLiteral("GB_Totais"));
+    auto *totalsLayout = new QGridLayout(totals);
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    L_Lancamentos = valueLabel(QStringLiteral("L_Lancamentos"), totals, right);
+    L_Debito = valueLabel(QStringLiteral("L_Debito"), totals, right);
+    L_Credito = valueLabel(QStringLiteral("L_Credito"), totals, right);
+    totalsLayout->addWidget(new QLabel(QStringLiteral("Lançamentos"), totals), 0, 0);
+    totalsLayout->addWidget(L_Lancamentos, 0, 1);
+    totalsLayout->addWidget(new QLabel(QStringLiteral("Débito"), totals), 0, 2);
+    totalsLayout->addWidget(L_Debito, 0, 3);
+    totalsLayout->addWidget(new QLabel(QStringLiteral("Crédito"), totals), 0, 4);
+    totalsLayout->addWidget(L_Credito, 0, 5);
+    totalsLayout->setHorizontalSpacing(12);
+    const int amountWidth = fontMetrics().horizontalAdvance(QStringLiteral("999.999.999,99")) + 8;
+    L_Lancamentos->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("999.999")) + 8);
+    L_Debito->setMinimumWidth(amountWidth);
+    L_Credito->setMinimumWidth(amountWidth);
+
+    auto *gridRow = new QHBoxLayout;
+    gridRow->addWidget(DBGrid1, 1);
+    auto *side = new QVBoxLayout;
+    side->addWidget(btnAlterar);
+    side->addStretch();
+    gridRow->addLayout(side);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(L_Status, 1);
+    bottom->addWidget(totals);
+
+    auto *layout = new QVBoxLayout(client);
+    layout->addWidget(header);
+    layout->addWidget(TabDatas);
+    layout->addLayout(gridRow, 1);
+    layout->addLayout(bottom);
+
+    setTabOrder(DBGrid1, btnAlterar);
+    resize(900, 560);
+
+    connectGuarded(btnAlterar, &QPushButton::clicked, this, &TF_ExtratoBancarioImportacaoExtrato::btnAlterarClick);
+    connectGuarded(B_Inconsistencia, &QToolButton::clicked, this, &TF_ExtratoBancarioImportacaoExtrato::B_InconsistenciaClick);
+    connectGuarded(B_Grava, &QToolButton::clicked, this, &TF_ExtratoBancarioImportacaoExtrato::B_GravaClick);
+    connectGuarded(TabDatas, &QTabBar::currentChanged, this, [this](int tab) {
+        if (tab >= 0)
+            AbreMovimentoDia(TabDatas->tabData(tab).toDate());
+    });
+}
+
+TF_ExtratoBancarioImportacaoExtrato::~TF_ExtratoBancarioImportacaoExtrato() = default;
+
+void TF_ExtratoBancarioImportacaoExtrato::showEvent(QShowEvent *event)
+{
+    TF_Single_Form5::showEvent(event);
+    if (event->spontaneous())
+        return;
+    ExceptionHook::guard([this] {
+        showTotals();
+        HabilitaBotao();
+    });
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::showTotals()
+{
+    const std::optional<importer::StagedTotals> totals = m_session.totals();
+    L_Lancamentos->setText(totals ? QString::number(totals->qtdeLancamento) : QString());
+    L_Debito->setText(totals ? StagedLinesModel::amountText(totals->totalDebito) : QString());
+    L_Credito->setText(totals ? StagedLinesModel::amountText(totals->totalCredito) : QString());
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::HabilitaBotao()
+{
+    const bool withInconsistencies = m_session.hasInconsistencies();
+    B_Grava->setEnabled(!withInconsistencies);
+    B_Inconsistencia->setEnabled(withInconsistencies);
+    btnAlterar->setEnabled(withInconsistencies);
+    if (!withInconsistencies)
+        m_lines->setHistoryEditable(false); // and stays so: only a correction leaves this state, never back
+    L_Status->setText(ImportSession::statusText(withInconsistencies));
+    QPalette palette = L_Status->palette();
+    palette.setColor(QPalette::WindowText, withInconsistencies ? QColor(255, 0, 0) : QColor(12, 192, 52));
+    L_Status->setPalette(palette);
+    MontaAbasDatas();
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::MontaAbasDatas()
+{
+    const QVector<importer::StagedDay> days = m_session.stagedDays();
+    {
+        const QSignalBlocker quiet(TabDatas);
+        while (TabDatas->count() > 0)
+            TabDatas->removeTab(0);
+        const FormatSettings &format = FormatSettings::current();
+        for (const importer::StagedDay &day : days) {
+            const int tab = TabDatas->addTab(format.formatDate(day.data));
+            TabDatas->setTabData(tab, day.data);
+        }
+        TabDatas->setCurrentIndex(days.isEmpty() ? -1 : 0);
+    }
+    DBGrid1->setVisible(true);
+    btnAlterar->setVisible(true);
+    if (days.isEmpty())
+        m_lines->setLines({});
+    else
+        AbreMovimentoDia(days.first().data);
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::AbreMovimentoDia(const QDate &day)
+{
+    m_lines->setLines(m_session.linesOf(day));
+    fitColumns();
+    if (m_lines->rowCount() > 0)
+        DBGrid1->setCurrentIndex(m_lines->index(0, StagedLinesModel::Historico));
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::fitColumns()
+{
+    for (const int column : {StagedLinesModel::Documento, StagedLinesModel::Especie, StagedLinesModel::Valor}) {
+        DBGrid1->resizeColumnToContents(column);
+        DBGrid1->setColumnWidth(column, std::max(DBGrid1->columnWidth(column) + 16, 90));
+    }
+}
+
+bool TF_ExtratoBancarioImportacaoExtrato::saveCorrection()
+{
+    static_cast<DayGrid *>(DBGrid1)->finishEditing();
+    const QList<int> changed = m_lines->changedRows();
+    if (changed.isEmpty())
+        return m_session.recheck() == ImportSession::CheckOutcome::Checked;
+    for (const int row : changed) {
+        ImportSession::CheckOutcome outcome;
+        try {
+            outcome = m_session.correctHistory(m_lines->line(row), m_lines->typedHistory(row));
+        } catch (...) {
+            // the correction was rolled back: the line goes back to editing with what was typed
+            const QModelIndex cell = m_lines->index(row, StagedLinesModel::Historico);
+            DBGrid1->setCurrentIndex(cell);
+            DBGrid1->edit(cell);
+            throw;
+        }
+        if (outcome == ImportSession::CheckOutcome::Refused)
+            return false;
+    }
+    return true;
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::btnAlterarClick()
+{
+    if (saveCorrection())
+        HabilitaBotao();
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::B_InconsistenciaClick()
+{
+    if (!saveCorrection())
+        return;
+    HabilitaBotao();
+    if (!m_session.hasInconsistencies())
+        MessageService::information(QStringLiteral("Não existe Inconsistências"));
+    else if (m_inconsistencyReport)
+        m_inconsistencyReport();
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::B_GravaClick()
+{
+    if (m_session.commit() == ImportSession::CommitOutcome::Committed)
+        accept();
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::B_SairClick()
+{
+    if (m_session.leave())
+        TF_Single_Form5::reject();
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::reject()
+{
+    ExceptionHook::guard([this] { B_SairClick(); });
+}

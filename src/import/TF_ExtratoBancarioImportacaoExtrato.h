@@ -1,0 +1,71 @@
+#pragma once
+
+#include "TF_Single_Form5.h"
+
+#include <QDate>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTabBar;
+class QTableView;
+class QToolButton;
+class StagedLinesModel;
+
+namespace importer {
+class ImportSession;
+}
+
+// "Importação de Extrato": the review of a staged import, day by day, with the correction of a
+// line's history and its re-check, the inconsistency report, and the commit of the staged lines as
+// statements. Everything it does to the data goes through the import session.
+class TF_ExtratoBancarioImportacaoExtrato : public TF_Single_Form5
+{
+    Q_OBJECT
+
+public:
+    explicit TF_ExtratoBancarioImportacaoExtrato(importer::ImportSession &session, QWidget *parent = nullptr);
+    ~TF_ExtratoBancarioImportacaoExtrato() override;
+
+    // What "&Inconsistências" shows when inconsistencies remain (the inconsistency report's preview).
+    void setInconsistencyReport(std::function<void()> preview) { m_inconsistencyReport = std::move(preview); }
+
+    // The header, filled by the import dialog from the browser's account.
+    QLabel *Lbl_Conta;
+    QLabel *Lbl_Banco;
+    QLabel *Lbl_Agencia;
+
+public slots:
+    void HabilitaBotao();
+    void btnAlterarClick();
+    void B_InconsistenciaClick();
+    void B_GravaClick();
+    void B_SairClick() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    // The window's close button leaves as "&Sair" does.
+    void reject() override;
+
+private:
+    // Saves what was typed and re-checks; false when the re-check refused and the action ends.
+    bool saveCorrection();
+    void MontaAbasDatas();
+    void AbreMovimentoDia(const QDate &day);
+    void showTotals();
+    void fitColumns();
+
+    importer::ImportSession &m_session;
+    std::function<void()> m_inconsistencyReport;
+
+    QTabBar *TabDatas;
+    QTableView *DBGrid1;
+    StagedLinesModel *m_lines;
+    QPushButton *btnAlterar;
+    QLabel *L_Status;
+    QLabel *L_Lancamentos;
+    QLabel *L_Debito;
+    QLabel *L_Credito;
+    QToolButton *B_Inconsistencia;
+    QToolButton *B_Grava;
+};

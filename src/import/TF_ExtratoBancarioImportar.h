@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ImportOrigin.h"
+#include "ImportSequence.h"
+#include "TFilter5.h"
+
+#include <memory>
+
+class QButtonGroup;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class ImportProgressDialog;
+
+// "Informe o arquivo do extrato a ser importado...": the file, its layout and the period to import.
+// Its run checks the input, lets the reader of the layout and the account's bank import the file, and
+// shows the staged set in the review screen. It stays open for another run until a commit, a
+// cancelled OFX import or "&Cancela" closes it; closing refreshes the statement browser's list.
+class TF_ExtratoBancarioImportar : public TFilter5, private importer::ReviewHandOver
+{
+    Q_OBJECT
+
+public:
+    explicit TF_ExtratoBancarioImportar(ImportOrigin origin, QWidget *parent = nullptr);
+    ~TF_ExtratoBancarioImportar() override;
+
+    // Opens the dialog modally over the browser (F_ExtratoBancarioImportar while it is open) and
+    // releases it when it closes.
+    static void open(const ImportOrigin &origin, QWidget *parent);
+
+    // The account of the last run, and the agency of the browser's account when the dialog was shown.
+    double Sequencial_Conta_Corrente = 0;
+    QVariant sequencial_agencia;
+
+    // Shows the review of the staged set over this dialog; every reader ends its import here.
+    void Tela_ImportacaoExtrato(importer::ImportSession &session);
+
+    // The user name the inconsistency report prints in its footer.
+    static QString RB_InconsistenciasBeforePrint();
+
+    // The address of the TXT layout document under the configured support site; empty without one.
+    static QString layoutDocumentAddress(const QString &supportSite);
+
+public slots:
+    void SpeedButton2Click() override;
+    void RadioGroup1Click();
+    void rdgOpcoesImportacaoClick();
+    void b_arquivoClick();
+    void B_LayoutTXTClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void review(importer::ImportSession &session) override;
+    void FormShow();
+    void FormClose();
+    importer::Layout layout() const;
+    importer::ImportRequest importRequest() const;
+    void previewInconsistencias();
+
+    ImportOrigin m_origin;
+    std::unique_ptr<ImportProgressDialog> m_progress;
+
+    QLabel *Label1;
+    QLineEdit *edArquivo;
+    QPushButton *b_arquivo;
+    QGroupBox *RadioGroup1;
+    QButtonGroup *m_layouts;
+    QGroupBox *rdgOpcoesImportacao;
+    QButtonGroup *m_periodOptions;
+    QDateEdit *edtDataInicial;
+    QDateEdit *edtDataFinal;
+    QToolButton *B_LayoutTXT;
+};
+
+// The import dialog while it is open.
+extern TF_ExtratoBancarioImportar *F_ExtratoBancarioImportar;

@@ -1,0 +1,730 @@
+// The import dialog and the review screen with real widgets: a file of each reader imported, corrected
+// and committed, the refusals of the review, and what the dialog does before any reader runs.
+#include "ImportTestFixture.h"
+#include "MessageService.h"
+#include "ShellTestApplication.h"
+#include "StagedLinesModel.h"
+#include "TF_ExtratoBancarioImportacaoExtrato.h"
+#include "TF_ExtratoBancarioImportar.h"
+
+#include <QDateEdit>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace importer;
+using namespace importtest;
+
+namespace {
+
+const QString CleanStatus = QStringLiteral("Extrato Importado com Sucesso!");
+const QString DirtyStatus = QStringLiteral("Extrato Importado com Inconsistências! Por favor verifique!");
+const QString Committed = QStringLiteral("Arquivo Importado com Sucesso! ");
+const QString LeaveQuestion = QStringLiteral("Deseja realmente sair sem gravar o extrato importado?");
+
+template<typename Widget>
+Widget *child(const QWidget *parent, const char *name)
+{
+    Widget *widget = parent->findChild<Widget *>(QLatin1String(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+// A click on the button's caption side (a stretched option's middle lies past its caption).
+void click(QAbstractButton *button)
+{
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(std::min(8, button->width() / 2), button->height() / 2));
+}
+
+// The review screen while a test's steps run on it.
+struct Review
+{
+    TF_ExtratoBancarioImportacaoExtrato *screen;
+
+    QTabBar *tabs() const { return child<QTabBar>(screen, "TabDatas"); }
+    QTableView *grid() const { return child<QTableView>(screen, "DBGrid1"); }
+    // Keys with Alt and Esc reach a window's shortcuts while it is the active one.
+    void activate() const
+    {
+        screen->activateWindow();
+        QApplication::setActiveWindow(screen);
+    }
+    QString text(const char *label) const { return child<QLabel>(screen, label)->text(); }
+    QToolButton *button(const char *name) const { return child<QToolButton>(screen, name); }
+    QPushButton *alterar() const { return child<QPushButton>(screen, "btnAlterar"); }
+
+    QStringList tabCaptions() const
+    {
+        QStringList captions;
+        for (int tab = 0; tab < tabs()->count(); ++tab)
+            captions << tabs()->tabText(tab);
+        return captions;
+    }
+    int rowOf(const QString &document) const
+    {
+        const QAbstractItemModel *model = grid()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, StagedLinesModel::Documento).data().toString() == document)
+                return row;
+        }
+        ADD_FAILURE() << "no line of document " << document.toStdString();
+        return -1;
+    }
+    QModelIndex cell(int row, int column) const { return grid()->model()->index(row, column); }
+    bool red(int row) const { return cell(row, StagedLinesModel::Historico).data(Qt::ForegroundRole) == QColor(255, 0, 0); }
+    QColor statusColour() const
+    {
+        return child<QLabel>(screen, "L_Status")->palette().color(QPalette::WindowText);
+    }
+
+    // Types a history over the line's as a user does: double click, replace the text, then "Alterar".
+    void correct(int row, const QString &history) const
+    {
+        const QModelIndex index = cell(row, StagedLinesModel::Historico);
+        grid()->scrollTo(index);
+        const QPoint centre = grid()->visualRect(index).center();
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, centre);
+        auto *editor = qobject_cast<QLineEdit *>(grid()->indexWidget(index));
+        ASSERT_NE(editor, nullptr) << "the history is not editable";
+        editor->selectAll();
+        QTest::keyClicks(editor, history);
+        click(alterar());
+    }
+};
+
+class ImportScreensTest : public ImportTest
+{
+protected:
+    void SetUp() override
+    {
+        shelltest::application();
+        ImportTest::SetUp();
+        addHistory(1, QStringLiteral("CRE"));
+        addHistory(2, QStringLiteral("DEB"));
+    }
+
+    // A bank other than the fixture's 341, agency 1234-5 (key = bank) and account 54321-0 (key = bank * 10) with rules for "TARIFA
+    // BANCARIA" and "PIX RECEBIDO", as the browser would hand them over.
+    ImportOrigin accountOf(int bank, const QString &agencyCode = QStringLiteral("1234"))
+    {
+        addBank(bank);
+        addAgency(bank, bank, agencyCode, QStringLiteral("5"));
+        addAccount(bank * 10, bank, QStringLiteral("54321"), QStringLiteral("0"));
+        addRule(bank, QStringLiteral("TARIFA BANCARIA"), 0, 1, 2);
+        addRule(bank, QStringLiteral("PIX RECEBIDO"), 0, 1, 2);
+        ImportOrigin origin;
+        origin.sequencialContaCorrente = bank * 10;
+        origin.sequencialAgencia = bank;
+        origin.bankCode = QStringLiteral("%1").arg(bank, 3, 10, QLatin1Char('0'));
+        origin.contaDigito = QStringLiteral("54321-0");
+        origin.codigoBanco = origin.bankCode;
+        origin.codigoAgencia = agencyCode;
+        origin.refreshList = [this] { ++refreshes; };
+        return origin;
+    }
+
+    static FebrabanEntry febrabanEntry(int bank, const QString &agency, const QString &description, qint64 cents,
+                                       const QString &type, const QString &document, int day)
+    {
+        FebrabanEntry e;
+        e.bank = bank;
+        e.agency = agency.toInt();
+        e.description = description;
+        e.cents = cents;
+        e.type = type;
+        e.document = document;
+        e.date = QDate(2024, 5, day);
+        return e;
+    }
+
+    static QByteArray febraban(const QList<FebrabanEntry> &entries, FebrabanVariant variant)
+    {
+        QStringList lines{febrabanFileHeader(), febrabanLotHeader(0, u'C')};
+        for (const FebrabanEntry &e : entries)
+            lines << febrabanDetail(e, variant);
+        lines << febrabanLotTrailer(0, 0);
+        return fileOf(lines);
+    }
+
+    // Runs the dialog for the origin: the path typed, the layout chosen, "&OK" pressed; the steps run on
+    // the review screen when it opens and must close it. The dialog stays for the test to look at.
+    void run(const ImportOrigin &origin, const QString &path, int layoutItem, const std::function<void(Review &)> &steps = {})
+    {
+        dialog = std::make_unique<TF_ExtratoBancarioImportar>(origin);
+        dialog->show();
+        QTest::keyClicks(child<QLineEdit>(dialog.get(), "edArquivo"), path);
+        click(child<QRadioButton>(dialog.get(), QStringLiteral("RadioGroup1_%1").arg(layoutItem).toLatin1()));
+        runAgain(steps);
+    }
+
+    void runAgain(const std::function<void(Review &)> &steps = {})
+    {
+        shelltest::ModalAnswerer answerer([&](QWidget *modal) {
+            auto *screen = qobject_cast<TF_ExtratoBancarioImportacaoExtrato *>(modal);
+            if (!screen) {
+                ADD_FAILURE() << "unexpected window " << modal->objectName().toStdString();
+                modal->close();
+                return;
+            }
+            ++reviews;
+            Review review{screen};
+            review.activate();
+            if (steps)
+                steps(review);
+            if (screen->isVisible()) {
+                ADD_FAILURE() << "the steps left the review open";
+                screen->done(QDialog::Rejected);
+            }
+        });
+        click(child<QToolButton>(dialog.get(), "SpeedButton2"));
+    }
+
+    std::unique_ptr<TF_ExtratoBancarioImportar> dialog;
+    int refreshes = 0;
+    int reviews = 0;
+};
+
+TEST_P(ImportScreensTest, AFileOfEachReaderIsReviewedAndCommittedThroughTheDialog)
+{
+    TxtEntry tarifa;
+    tarifa.bank = 748;
+    tarifa.agency = 123;
+    tarifa.description = QStringLiteral("TARIFA BANCARIA");
+    tarifa.document = QStringLiteral("000101");
+    tarifa.date = QDate(2024, 5, 6);
+    tarifa.cents = 1590;
+    tarifa.code = 101;
+    TxtEntry pix = tarifa;
+    pix.description = QStringLiteral("PIX RECEBIDO");
+    pix.document = QStringLiteral("000102");
+    pix.date = QDate(2024, 5, 7);
+    pix.cents = 25000;
+    pix.code = 201;
+
+    const struct Case
+    {
+        const char *name;
+        int bank;
+        QString agency;
+        int layoutItem;
+        QByteArray content;
+    } cases[] = {
+        {"bradesco.ret", 237, QStringLiteral("1234"), 0,
+         febraban({febrabanEntry(237, QStringLiteral("1234"), QStringLiteral("TARIFA BANCARIA"), 1590, QStringLiteral("D"),
+                                 QStringLiteral("101"), 6),
+                   febrabanEntry(237, QStringLiteral("1234"), QStringLiteral("PIX RECEBIDO"), 25000, QStringLiteral("C"),
+                                 QStringLiteral("102"), 7)},
+                  FebrabanVariant::Bradesco)},
+        {"sofisa.ret", 637, QStringLiteral("1234"), 0,
+         febraban({febrabanEntry(637, QStringLiteral("1234"), QStringLiteral("TARIFA BANCARIA"), 1590, QStringLiteral("D"),
+                                 QStringLiteral("101"), 6),
+                   febrabanEntry(637, QStringLiteral("1234"), QStringLiteral("PIX RECEBIDO"), 25000, QStringLiteral("C"),
+                                 QStringLiteral("102"), 7)},
+                  FebrabanVariant::Sofisa)},
+        {"caixa.ret", 104, QStringLiteral("1234"), 0,
+         febraban({febrabanEntry(104, QStringLiteral("1234"), QStringLiteral("TARIFA BANCARIA"), 1590, QStringLiteral("D"),
+                                 QStringLiteral("101"), 6),
+                   febrabanEntry(104, QStringLiteral("1234"), QStringLiteral("PIX RECEBIDO"), 25000, QStringLiteral("C"),
+                                 QStringLiteral("102"), 7)},
+                  FebrabanVariant::Generic)},
+        {"extrato.ofx", 1, QStringLiteral("1234"), 1,
+         ofxStatement(QStringLiteral("1"), QStringLiteral("54321-0"),
+                      {{QStringLiteral("DEBIT"), QDate(2024, 5, 6), QStringLiteral("-15.90"), QStringLiteral("F1"),
+                        QStringLiteral("101"), QStringLiteral("TARIFA BANCARIA")},
+                       {QStringLiteral("CREDIT"), QDate(2024, 5, 7), QStringLiteral("250.00"), QStringLiteral("F2"),
+                        QStringLiteral("102"), QStringLiteral("PIX RECEBIDO")}})},
+        {"extrato.txt", 748, QStringLiteral("123"), 2, fileOf({txtBalance(0, u'C'), txtEntry(tarifa), txtEntry(pix)})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reviews = refreshes = 0;
+        const ImportOrigin origin = accountOf(c.bank, c.agency);
+        const QString path = writeFile(QLatin1String(c.name), c.content);
+        ScriptedResponder responder;
+        run(origin, path, c.layoutItem, [&](Review &review) {
+            EXPECT_EQ(review.screen->windowTitle(), QStringLiteral("Importação de Extrato"));
+            EXPECT_EQ(review.text("Lbl_Conta"), QStringLiteral("54321-0"));
+            EXPECT_EQ(review.text("Lbl_Banco"), origin.codigoBanco);
+            EXPECT_EQ(review.text("Lbl_Agencia"), c.agency);
+            EXPECT_EQ(review.tabCaptions(), (QStringList{QStringLiteral("06/05/2024"), QStringLiteral("07/05/2024")}));
+            EXPECT_EQ(review.text("L_Status"), CleanStatus);
+            EXPECT_EQ(review.statusColour(), QColor(12, 192, 52));
+            EXPECT_EQ(review.text("L_Lancamentos"), QStringLiteral("2"));
+            EXPECT_EQ(review.text("L_Debito"), QStringLiteral("15,90"));
+            EXPECT_EQ(review.text("L_Credito"), QStringLiteral("250,00"));
+            EXPECT_TRUE(review.button("B_Grava")->isEnabled());
+            EXPECT_FALSE(review.button("B_Inconsistencia")->isEnabled());
+            EXPECT_FALSE(review.alterar()->isEnabled());
+            EXPECT_EQ(review.cell(0, StagedLinesModel::Historico).data().toString(), QStringLiteral("TARIFA BANCARIA"));
+            EXPECT_EQ(review.cell(0, StagedLinesModel::Valor).data().toString(), QStringLiteral("15,90"));
+            EXPECT_EQ(review.cell(0, StagedLinesModel::Especie).data().toString(), QStringLiteral("Débito"));
+            EXPECT_FALSE(review.cell(0, StagedLinesModel::Historico).flags() & Qt::ItemIsEditable);
+            click(review.button("B_Grava"));
+        });
+        EXPECT_EQ(reviews, 1);
+        EXPECT_EQ(responder.texts(), QStringList{Committed});
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(refreshes, 1);
+        const QString account = QString::number(c.bank * 10);
+        EXPECT_EQ(column(QStringLiteral("SELECT DATA_MOVIMENTO || '|' || SITUACAO || '|' || ORIGEM FROM VERTA_FIN.EXTRATO_BANCARIO "
+                                        "WHERE SEQUENCIAL_CONTA_CORRENTE = %1 ORDER BY DATA_MOVIMENTO")
+                             .arg(account)),
+                  (QStringList{QStringLiteral("2024-05-06|A|A"), QStringLiteral("2024-05-07|A|A")}));
+        EXPECT_EQ(column(QStringLiteral("SELECT TRIM(i.DOCUMENTO) || '|' || i.CODIGO_HISTORICO_BANCARIO || '|' || CAST(i.VALOR * 100 AS INTEGER) "
+                                        "FROM VERTA_FIN.EXTRATO_BANCARIO_ITEM i JOIN VERTA_FIN.EXTRATO_BANCARIO e "
+                                        "ON e.ID_EXTRATO_BANCARIO = i.ID_EXTRATO_BANCARIO "
+                                        "WHERE e.SEQUENCIAL_CONTA_CORRENTE = %1 ORDER BY i.DOCUMENTO")
+                             .arg(account)),
+                  (QStringList{QStringLiteral("101|2|1590"), QStringLiteral("102|1|25000")}));
+        EXPECT_FALSE(database->connection().inTransaction());
+    }
+}
+
+
+
+// Two days of the generic reader for bank 104; "TARIFA BANC" is recognised by no rule.
+class ImportReviewScreenTest : public ImportScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportScreensTest::SetUp();
+        origin = accountOf(104);
+    }
+
+    QString file(const QList<std::tuple<QString, qint64, QString, QString, int>> &entries)
+    {
+        QList<FebrabanEntry> lines;
+        for (const auto &[description, cents, type, document, day] : entries)
+            lines << febrabanEntry(104, QStringLiteral("1234"), description, cents, type, document, day);
+        return writeFile(QStringLiteral("revisao.ret"), febraban(lines, FebrabanVariant::Generic));
+    }
+
+    QString twoDays()
+    {
+        return file({{QStringLiteral("TARIFA BANC"), 1590, QStringLiteral("D"), QStringLiteral("101"), 6},
+                     {QStringLiteral("PIX RECEBIDO"), 25000, QStringLiteral("C"), QStringLiteral("102"), 6},
+                     {QStringLiteral("TARIFA BANC"), 500, QStringLiteral("D"), QStringLiteral("103"), 7}});
+    }
+
+    QString cleanTwoDays()
+    {
+        return file({{QStringLiteral("TARIFA BANCARIA"), 1590, QStringLiteral("D"), QStringLiteral("101"), 6},
+                     {QStringLiteral("PIX RECEBIDO"), 25000, QStringLiteral("C"), QStringLiteral("102"), 7}});
+    }
+
+    QStringList stagedHistories() { return column(QStringLiteral("SELECT NUMERO_DOCUMENTO || ':' || HISTORICO FROM "
+                                                                 "VERTA_FIN.TEMP_EXTRATO_BANCARIO ORDER BY NUMERO_DOCUMENTO")); }
+
+    ImportOrigin origin;
+};
+
+TEST_P(ImportReviewScreenTest, CorrectedHistoriesLoseTheirRedMarkAndTheCleanSetIsCommitted)
+{
+    ScriptedResponder responder;
+    run(origin, twoDays(), 0, [&](Review &review) {
+        EXPECT_EQ(review.text("L_Status"), DirtyStatus);
+        EXPECT_EQ(review.statusColour(), QColor(255, 0, 0));
+        EXPECT_FALSE(review.button("B_Grava")->isEnabled());
+        EXPECT_TRUE(review.button("B_Inconsistencia")->isEnabled());
+        EXPECT_TRUE(review.alterar()->isEnabled());
+        EXPECT_TRUE(review.red(review.rowOf(QStringLiteral("101"))));
+        EXPECT_FALSE(review.red(review.rowOf(QStringLiteral("102"))));
+        EXPECT_EQ(review.cell(0, StagedLinesModel::Historico).data(Qt::BackgroundRole), QColor(255, 255, 128));
+        EXPECT_FALSE(review.cell(0, StagedLinesModel::Valor).data(Qt::BackgroundRole).isValid());
+
+        // what is typed is a value, never SQL; it matches no rule, so the line stays red
+        const QString quoted = QStringLiteral("TARIFA' OR 'X'='X");
+        review.correct(review.rowOf(QStringLiteral("101")), quoted);
+        EXPECT_EQ(stagedHistories(), (QStringList{QStringLiteral("101:") + quoted, QStringLiteral("102:PIX RECEBIDO"),
+                                                  QStringLiteral("103:TARIFA BANC")}));
+        EXPECT_TRUE(review.red(review.rowOf(QStringLiteral("101"))));
+
+        review.correct(review.rowOf(QStringLiteral("101")), QStringLiteral("TARIFA BANCARIA"));
+        EXPECT_EQ(review.tabs()->currentIndex(), 0);
+        EXPECT_FALSE(review.red(review.rowOf(QStringLiteral("101"))));
+        EXPECT_EQ(review.text("L_Status"), DirtyStatus); // the 7th still has its line
+
+        QTest::mouseClick(review.tabs(), Qt::LeftButton, {}, review.tabs()->tabRect(1).center());
+        ASSERT_EQ(review.grid()->model()->rowCount(), 1);
+        EXPECT_TRUE(review.red(0));
+        review.correct(0, QStringLiteral("TARIFA BANCARIA"));
+        EXPECT_EQ(review.text("L_Status"), CleanStatus);
+        EXPECT_EQ(review.statusColour(), QColor(12, 192, 52));
+        EXPECT_TRUE(review.button("B_Grava")->isEnabled());
+        EXPECT_FALSE(review.alterar()->isEnabled());
+        EXPECT_FALSE(review.cell(0, StagedLinesModel::Historico).flags() & Qt::ItemIsEditable);
+        EXPECT_FALSE(review.cell(0, StagedLinesModel::Historico).data(Qt::BackgroundRole).isValid());
+        EXPECT_TRUE(responder.texts().isEmpty());
+        click(review.button("B_Grava"));
+    });
+    EXPECT_EQ(responder.texts(), QStringList{Committed});
+    EXPECT_EQ(column(QStringLiteral("SELECT i.DOCUMENTO || '|' || i.CODIGO_HISTORICO_BANCARIO || '|' || e.DATA_MOVIMENTO FROM "
+                                    "VERTA_FIN.EXTRATO_BANCARIO_ITEM i JOIN VERTA_FIN.EXTRATO_BANCARIO e ON "
+                                    "e.ID_EXTRATO_BANCARIO = i.ID_EXTRATO_BANCARIO ORDER BY i.DOCUMENTO")),
+              (QStringList{QStringLiteral("101|2|2024-05-06"), QStringLiteral("102|1|2024-05-06"),
+                           QStringLiteral("103|2|2024-05-07")}));
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_P(ImportReviewScreenTest, TheReportButtonSavesWhatIsTypedAndSaysWhenNoInconsistencyIsLeft)
+{
+    ScriptedResponder responder;
+    int previews = 0;
+    run(origin, file({{QStringLiteral("TARIFA BANC"), 1590, QStringLiteral("D"), QStringLiteral("101"), 6},
+                      {QStringLiteral("SAQUE"), 700, QStringLiteral("D"), QStringLiteral("104"), 6}}),
+        0, [&](Review &review) {
+            review.screen->setInconsistencyReport([&] { ++previews; });
+            click(review.button("B_Inconsistencia"));
+            EXPECT_EQ(previews, 1);
+            review.correct(review.rowOf(QStringLiteral("104")), QStringLiteral("PIX RECEBIDO"));
+            EXPECT_FALSE(review.button("B_Grava")->isEnabled());
+            // the last wrong history typed but not saved with "Alterar": the report's button saves it first
+            const QModelIndex cell = review.cell(review.rowOf(QStringLiteral("101")), StagedLinesModel::Historico);
+            review.grid()->setCurrentIndex(cell);
+            review.grid()->edit(cell);
+            auto *editor = qobject_cast<QLineEdit *>(review.grid()->indexWidget(cell));
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->maxLength(), 1000);
+            editor->selectAll();
+            QTest::keyClicks(editor, QStringLiteral("TARIFA BANCARIA"));
+            // a mnemonic presses its button a moment later
+            QTest::keySequence(review.screen, QKeySequence(QStringLiteral("Alt+I")));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !responder.texts().isEmpty(); }));
+            EXPECT_EQ(responder.texts(), QStringList{QStringLiteral("Não existe Inconsistências")});
+            EXPECT_EQ(previews, 1);
+            EXPECT_TRUE(review.button("B_Grava")->isEnabled());
+            EXPECT_EQ(stagedHistories(), (QStringList{QStringLiteral("101:TARIFA BANCARIA"), QStringLiteral("104:PIX RECEBIDO")}));
+            responder.queueAnswer(MessageAnswer::Yes);
+            click(review.button("B_Sair"));
+        });
+}
+
+TEST_P(ImportReviewScreenTest, AFailedCorrectionRollsBackAndReturnsTheLineToEditing)
+{
+    ScriptedResponder responder;
+    const QString tooLong(1001, u'X');
+    run(origin, twoDays(), 0, [&](Review &review) {
+        const int row = review.rowOf(QStringLiteral("101"));
+        const QModelIndex cell = review.cell(row, StagedLinesModel::Historico);
+        // past the editor's limit, as only a program could type it
+        ASSERT_TRUE(review.grid()->model()->setData(cell, tooLong));
+        click(review.alterar());
+        ASSERT_EQ(responder.messages().size(), 1);
+        EXPECT_EQ(responder.messages().first().kind, MessageKind::Error);
+        EXPECT_EQ(review.grid()->currentIndex(), cell);
+        auto *editor = qobject_cast<QLineEdit *>(review.grid()->indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        // back in the editor, which holds no more than the column takes
+        EXPECT_EQ(editor->text(), tooLong.left(1000));
+        EXPECT_FALSE(database->connection().inTransaction());
+        EXPECT_EQ(stagedHistories(), (QStringList{QStringLiteral("101:TARIFA BANC"), QStringLiteral("102:PIX RECEBIDO"),
+                                                  QStringLiteral("103:TARIFA BANC")}));
+        click(review.button("B_Sair"));
+    });
+}
+
+TEST_P(ImportReviewScreenTest, TheCommitIsRefusedForAConciliatedDayAndForAnExistingStatement)
+{
+    const struct
+    {
+        const char *situacao;
+        QString message;
+    } cases[] = {
+        {"C", QStringLiteral("Processo Cancelado!\r ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) 06/05/2024 conciliado(s). "
+                             "É Necessário Desfazer a Conciliação Manualmente. Por favor verifique!")},
+        {"A", QStringLiteral("Já existe um Extrato Importado para a data 06/05/2024 nesta mesma Conta Corrente! É necessário "
+                             "excluí-lo\rpara conseguir importa-lo novamete! Por favor, verifique!")},
+    };
+    int id = 900;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.situacao);
+        database->exec(QStringLiteral("DELETE FROM VERTA_FIN.EXTRATO_BANCARIO"));
+        // on the first day only: the import's own probe looks at the last
+        addStatement(++id, 1040, QDate(2024, 5, 6), QLatin1String(c.situacao));
+        ScriptedResponder responder;
+        run(origin, cleanTwoDays(), 0, [&](Review &review) {
+            ASSERT_TRUE(review.button("B_Grava")->isEnabled());
+            click(review.button("B_Grava"));
+            EXPECT_EQ(responder.texts(), QStringList{c.message});
+            EXPECT_TRUE(review.screen->isVisible());
+            EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO")), 1);
+            EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 0);
+            responder.queueAnswer(MessageAnswer::Yes);
+            click(review.button("B_Sair"));
+        });
+        EXPECT_EQ(responder.texts().last(), LeaveQuestion);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO")), 1);
+    }
+}
+
+TEST_P(ImportReviewScreenTest, LeavingAsksWhileTheCommitIsPossibleAndRollsBack)
+{
+    ScriptedResponder responder;
+    run(origin, cleanTwoDays(), 0, [&](Review &review) {
+        responder.queueAnswer(MessageAnswer::No);
+        QTest::keyClick(review.screen, Qt::Key_Escape);
+        EXPECT_EQ(responder.texts(), QStringList{LeaveQuestion});
+        EXPECT_TRUE(review.screen->isVisible());
+        responder.queueAnswer(MessageAnswer::Yes);
+        click(review.button("B_Sair"));
+        EXPECT_FALSE(review.screen->isVisible());
+    });
+    EXPECT_EQ(responder.texts(), (QStringList{LeaveQuestion, LeaveQuestion}));
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO")), 0);
+    EXPECT_FALSE(database->connection().inTransaction());
+    // the dialog stays for another run, and closing it refreshes the browser
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(refreshes, 0);
+
+    // with inconsistencies recorded the commit is not offered, and leaving asks nothing
+    responder.clear();
+    child<QLineEdit>(dialog.get(), "edArquivo")->setText(twoDays());
+    runAgain([&](Review &review) {
+        EXPECT_FALSE(review.button("B_Grava")->isEnabled());
+        QTest::keySequence(review.screen, QKeySequence(QStringLiteral("Alt+G")));
+        QTest::qWait(200);
+        QTest::keyClick(review.screen, Qt::Key_Escape);
+        EXPECT_FALSE(review.screen->isVisible());
+    });
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO")), 0);
+    click(child<QToolButton>(dialog.get(), "SpeedButton1"));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(refreshes, 1);
+}
+
+class ImportDialogTest : public ImportScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportScreensTest::SetUp();
+        origin = accountOf(104);
+        dialog = std::make_unique<TF_ExtratoBancarioImportar>(origin);
+        dialog->show();
+    }
+
+    QRadioButton *option(const char *group, int item) const
+    {
+        return child<QRadioButton>(dialog.get(), QStringLiteral("%1_%2").arg(QLatin1String(group)).arg(item).toLatin1());
+    }
+    QDateEdit *date(const char *name) const { return child<QDateEdit>(dialog.get(), name); }
+    QLineEdit *path() const { return child<QLineEdit>(dialog.get(), "edArquivo"); }
+    QToolButton *layoutTxt() const { return child<QToolButton>(dialog.get(), "B_LayoutTXT"); }
+
+    ImportOrigin origin;
+};
+
+TEST_P(ImportDialogTest, LayoutAndPeriodOptions)
+{
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Informe o arquivo do extrato a ser importado..."));
+    EXPECT_TRUE(option("RadioGroup1", 0)->isChecked());
+    EXPECT_TRUE(option("rdgOpcoesImportacao", 0)->isChecked());
+    EXPECT_EQ(dialog->sequencial_agencia, QVariant(104));
+    const struct
+    {
+        int item;
+        bool txtButton;
+    } layouts[] = {{2, true}, {1, false}, {2, true}, {0, false}};
+    EXPECT_FALSE(layoutTxt()->isVisible());
+    for (const auto &c : layouts) {
+        click(option("RadioGroup1", c.item));
+        EXPECT_EQ(layoutTxt()->isVisible(), c.txtButton) << c.item;
+    }
+
+    const QDate today = QDate::currentDate();
+    for (const int item : {1, 0, 1}) {
+        date("edtDataInicial")->setDate(today.addDays(-9));
+        date("edtDataFinal")->setDate(today.addDays(-3));
+        click(option("rdgOpcoesImportacao", item));
+        for (const char *box : {"edtDataInicial", "edtDataFinal"}) {
+            EXPECT_EQ(date(box)->date(), today) << box << item;
+            EXPECT_EQ(date(box)->isEnabled(), item == 1) << box << item;
+        }
+    }
+}
+
+TEST_P(ImportDialogTest, InputChecksRefuseInTheirOrderBeforeAnyReaderRuns)
+{
+    const struct
+    {
+        bool wrongPeriod;
+        QString path;
+        QString message;
+    } cases[] = {
+        {true, QString(), QStringLiteral("ATENÇÃO! A Data Inicial deve ser menor ou igual a Data Final. Por favor verifique.")},
+        {true, files.filePath(QStringLiteral("nada.ret")),
+         QStringLiteral("ATENÇÃO! A Data Inicial deve ser menor ou igual a Data Final. Por favor verifique.")},
+        {false, QStringLiteral("   "), QStringLiteral("É necessário informar um arquivo para ser importado !")},
+        {false, files.filePath(QStringLiteral("nada.ret")), QStringLiteral("Arquivo Inexistente !")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        click(option("rdgOpcoesImportacao", c.wrongPeriod ? 1 : 0));
+        if (c.wrongPeriod)
+            date("edtDataInicial")->setDate(QDate::currentDate().addDays(1));
+        path()->setText(c.path);
+        path()->setFocus();
+        ScriptedResponder responder;
+        runAgain();
+        EXPECT_EQ(responder.texts(), QStringList{c.message});
+        EXPECT_EQ(reviews, 0);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->focusWidget() == date("edtDataInicial"), c.wrongPeriod);
+    }
+    EXPECT_FALSE(database->connection().inTransaction());
+}
+
+TEST_P(ImportDialogTest, TheBankCodeTextChoosesAFebrabanReaderOnlyForTheFebrabanLayout)
+{
+    const QString ret = writeFile(QStringLiteral("extrato.ret"),
+                                  febraban({febrabanEntry(104, QStringLiteral("1234"), QStringLiteral("TARIFA BANCARIA"), 1590,
+                                                          QStringLiteral("D"), QStringLiteral("101"), 6)},
+                                           FebrabanVariant::Generic));
+    const QString ofx = writeFile(QStringLiteral("extrato.ofx"),
+                                  ofxStatement(QStringLiteral("104"), QStringLiteral("54321-0"),
+                                               {{QStringLiteral("DEBIT"), QDate(2024, 5, 6), QStringLiteral("-15.90"),
+                                                 QStringLiteral("F1"), QStringLiteral("101"), QStringLiteral("TARIFA BANCARIA")}}));
+    const struct
+    {
+        QString bankCode;
+        QString path;
+        int layoutItem;
+        bool clean; // the generic readers find the account; Bradesco's refuses the bank of the file
+    } cases[] = {
+        {QStringLiteral("237"), ret, 0, false},
+        {QStringLiteral("0237"), ret, 0, true},
+        {QStringLiteral("237"), ofx, 1, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bankCode.toStdString() + " " + c.path.toStdString());
+        ImportOrigin bankShown = origin;
+        bankShown.bankCode = c.bankCode;
+        ScriptedResponder responder;
+        responder.queueAnswer(MessageAnswer::Yes);
+        QStringList kinds;
+        run(bankShown, c.path, c.layoutItem, [&](Review &review) {
+            EXPECT_EQ(review.text("L_Status"), c.clean ? CleanStatus : DirtyStatus);
+            EXPECT_EQ(review.grid()->model()->rowCount(), 1);
+            click(review.button("B_Sair"));
+        });
+        kinds = column(QStringLiteral("SELECT DISTINCT TIPO FROM VERTA_FIN.TEMP_ERRO_EXTRATO_BANCARIO WHERE TIPO = 'B'"));
+        EXPECT_EQ(kinds.isEmpty(), c.clean);
+        EXPECT_EQ(reviews, 1);
+        reviews = 0;
+    }
+}
+
+TEST_P(ImportDialogTest, AFileTheReaderRefusesIsOneMessageAndTheDialogStaysOpen)
+{
+    ScriptedResponder responder;
+    run(origin, writeFile(QStringLiteral("curto.ret"), fileOf({febrabanFileHeader(), QStringLiteral("104    3 curta")})), 0);
+    EXPECT_EQ(responder.texts(), QStringList{QStringLiteral("Estrutura do arquivo inválida!")});
+    EXPECT_EQ(reviews, 0);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(database->connection().inTransaction());
+}
+
+TEST_P(ImportDialogTest, TheFileChooserFollowsTheLayoutAndADroppedFileFillsThePath)
+{
+    const QString chosen = writeFile(QStringLiteral("escolhido.ofx"), QByteArray("OFXHEADER:100\r\n"));
+    const QStringList filters{QStringLiteral("Arquivos Texto (*.ret)"), QStringLiteral("Arquivos Texto (*.txt)"),
+                              QStringLiteral("Arquivos OFX (*.ofx)"), QStringLiteral("Todos (*.*)")};
+    const struct
+    {
+        int layoutItem;
+        QString filter;
+        QString suffix;
+        bool choose;
+    } cases[] = {{0, filters[0], QStringLiteral("ret"), false}, {2, filters[1], QStringLiteral("txt"), false},
+                 {1, filters[2], QStringLiteral("ofx"), true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.suffix.toStdString());
+        click(option("RadioGroup1", c.layoutItem));
+        int shown = 0;
+        shelltest::ModalAnswerer answerer([&](QWidget *modal) {
+            auto *chooser = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(chooser, nullptr);
+            ++shown;
+            EXPECT_EQ(chooser->windowTitle(), QStringLiteral("Selecione o arquivo a ser importado"));
+            EXPECT_EQ(chooser->nameFilters(), filters);
+            EXPECT_EQ(chooser->selectedNameFilter(), c.filter);
+            EXPECT_EQ(chooser->defaultSuffix(), c.suffix);
+            if (c.choose) {
+                chooser->setDirectory(files.path());
+                chooser->selectFile(chosen);
+                QMetaObject::invokeMethod(chooser, "accept");
+            } else {
+                chooser->reject();
+            }
+        });
+        click(child<QPushButton>(dialog.get(), "b_arquivo"));
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(path()->text(), c.choose ? QDir::toNativeSeparators(chosen) : QString());
+    }
+
+    const QString dropped = writeFile(QStringLiteral("arrastado.txt"), QByteArray("1\r\n"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dialog.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dialog.get(), &drop);
+    EXPECT_EQ(path()->text(), QDir::toNativeSeparators(dropped));
+}
+
+// Receives the addresses the dialog hands to the desktop.
+class AddressCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+TEST_P(ImportDialogTest, TheLayoutDocumentOpensFromTheConfiguredSupportSite)
+{
+    qputenv("EXTRATO_CONFIG", files.filePath(QStringLiteral("sem-configuracao.conf")).toLocal8Bit());
+    AddressCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    click(option("RadioGroup1", 2));
+
+    qunsetenv("EXTRATO_SUPPORT_SITE");
+    {
+        ScriptedResponder responder;
+        click(layoutTxt());
+        ASSERT_EQ(responder.messages().size(), 1);
+        EXPECT_EQ(responder.messages().first().kind, MessageKind::Warning);
+        EXPECT_TRUE(responder.texts().first().contains(QStringLiteral("site_suporte")));
+        EXPECT_TRUE(catcher.opened.isEmpty());
+    }
+    qputenv("EXTRATO_SUPPORT_SITE", "https://suporte.exemplo.com.br/");
+    click(layoutTxt());
+    qunsetenv("EXTRATO_SUPPORT_SITE");
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    qunsetenv("EXTRATO_CONFIG");
+    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("https://suporte.exemplo.com.br/leiame/LayoutExtatoBancarioTXT.pdf"))});
+}
+
+} // namespace
+
+EXTRATO_DATABASE_TEST_SUITE(ImportScreensTest);
+EXTRATO_DATABASE_TEST_SUITE(ImportReviewScreenTest);
+EXTRATO_DATABASE_TEST_SUITE(ImportDialogTest);
+
+#include "ImportScreensTest.moc"
