@@ -44,11 +44,8 @@ bool isFloatType(int typeId)
     return typeId == QMetaType::Double || typeId == QMetaType::Float;
 }
 
-FieldType typeOfValue(const QVariant &value)
+FieldType typeOfTypeId(int typeId)
 {
-    if (value.isNull())
-        return FieldType::Unknown;
-    const int typeId = value.typeId();
     if (isIntegerType(typeId))
         return FieldType::Integer;
     if (isFloatType(typeId))
@@ -67,6 +64,11 @@ FieldType typeOfValue(const QVariant &value)
     default:
         return FieldType::Unknown;
     }
+}
+
+FieldType typeOfValue(const QVariant &value)
+{
+    return value.isNull() ? FieldType::Unknown : typeOfTypeId(value.typeId());
 }
 
 // A column whose values mix whole and fractional numbers holds fractional numbers (SQLite keeps
@@ -177,7 +179,8 @@ void DataSet::open()
         m_query->open();
         for (int i = 0; i < m_query->fieldCount(); ++i)
             names << m_query->fieldName(i);
-        types.fill(FieldType::Unknown, names.size());
+        for (int i = 0; i < names.size(); ++i)
+            types << typeOfTypeId(m_query->declaredTypeId(i));
         for (; !m_query->eof(); m_query->next()) {
             auto row = std::make_unique<Row>();
             row->original = m_query->row();

@@ -66,4 +66,30 @@ QVariant Dialect::fromColumn(const QVariant &raw, const QByteArray &declaredType
     return raw;
 }
 
+int Dialect::declaredTypeId(int driverTypeId, const QByteArray &declaredType) const
+{
+    if (m_engine == Engine::Sqlite) {
+        // without a declaration (an expression) SQLite's driver guesses from the first value or says text
+        const QByteArray type = declaredType.toUpper();
+        if (type.isEmpty())
+            return QMetaType::UnknownType;
+        if (type.startsWith("TIMESTAMP") || type.startsWith("DATETIME"))
+            return QMetaType::QDateTime;
+        if (type.startsWith("DATE"))
+            return QMetaType::QDate;
+    }
+    switch (driverTypeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return driverTypeId;
+    default:
+        return QMetaType::UnknownType;
+    }
+}
+
 } // namespace db

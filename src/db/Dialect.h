@@ -27,6 +27,9 @@ public:
     // A column value as read: SQLite keeps dates as text, turned back into QDate/QDateTime here
     // when the column's declared type says it holds a date.
     QVariant fromColumn(const QVariant &raw, const QByteArray &declaredType) const;
+    // What a column holds by its declaration (the driver's type; on SQLite the declared type):
+    // numbers, dates and moments; QMetaType::UnknownType where the declaration does not say.
+    int declaredTypeId(int driverTypeId, const QByteArray &declaredType) const;
 
     // Tables private to each connection, named in the SQL texts as ordinary tables of the ERP
     // (the staging tables and the value list): upper-case qualified name -> name of the session's

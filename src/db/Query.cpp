@@ -5,6 +5,7 @@
 #include "SqlError.h"
 
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <sqlite3.h>
@@ -123,6 +124,7 @@ void Query::run(bool returnsRows)
     m_fieldNames.clear();
     m_fieldIndex.clear();
     m_declaredTypes.clear();
+    m_declaredTypeIds.clear();
     sqlite3_stmt *statement = nullptr;
     const QVariant handle = m_query->result()->handle();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
@@ -134,6 +136,7 @@ void Query::run(bool returnsRows)
             m_fieldIndex.insert(name.toUpper(), i);
         const char *declared = statement ? sqlite3_column_decltype(statement, i) : nullptr;
         m_declaredTypes << QByteArray(declared ? declared : "");
+        m_declaredTypeIds << m_connection->dialect().declaredTypeId(record.field(i).metaType().id(), m_declaredTypes.last());
     }
     m_open = true;
     m_rowIndex = -1;

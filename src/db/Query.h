@@ -66,6 +66,9 @@ public:
     QVariant value(int index) const;
     // All values of the current row, in field order.
     QVector<QVariant> row() const;
+    // What the column is declared to hold, as a QMetaType id, when the engine tells it plainly:
+    // numbers and dates; QMetaType::UnknownType otherwise. Known also when no row came back.
+    int declaredTypeId(int index) const { return m_declaredTypeIds.value(index, QMetaType::UnknownType); }
 
 protected:
     void run(bool returnsRows);
@@ -89,6 +92,7 @@ private:
     QStringList m_fieldNames;
     QHash<QString, int> m_fieldIndex; // key: upper-cased name
     QVector<QByteArray> m_declaredTypes;
+    QVector<int> m_declaredTypeIds;
     QVector<QVariant> m_current;
 };
 

@@ -102,6 +102,11 @@ QStringList postgresRoutineStatements()
                     QStringLiteral("SELECT NULLIF(regexp_replace(texto, '[^0-9]', '', 'g'), '')"), "IMMUTABLE"),
         sqlFunction(QStringLiteral("so_numero(numero numeric)"), QStringLiteral("text"),
                     QStringLiteral("SELECT public.so_numero(numero::text)"), "IMMUTABLE"),
+        // a number in upper or lower case is its text, as the ERP's database converts it
+        sqlFunction(QStringLiteral("upper(numero numeric)"), QStringLiteral("text"),
+                    QStringLiteral("SELECT numero::text"), "IMMUTABLE"),
+        sqlFunction(QStringLiteral("lower(numero numeric)"), QStringLiteral("text"),
+                    QStringLiteral("SELECT numero::text"), "IMMUTABLE"),
         sqlFunction(QStringLiteral("pkg_conta_contabil_possui_filhos(codigo numeric)"), QStringLiteral("integer"),
                     QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM verta_fis.conta_contabil c\n"
                                    "  WHERE c.codigo_conta_contabil_pai = codigo) THEN 1 ELSE 0 END"),

@@ -303,11 +303,18 @@ QVariant permissaoEmpresa(sqlite3_context *context, const QList<QVariant> &argum
     return QVariant(qint64(permission.step() ? 1 : 0));
 }
 
-// SQLite's own upper() changes only ASCII letters; descriptions carry accents ("ção" must meet "ÇÃO").
+// SQLite's own upper() and lower() change only ASCII letters; descriptions carry accents ("ção" must
+// meet "ÇÃO").
 QVariant upper(sqlite3_context *, const QList<QVariant> &arguments)
 {
     const QVariant &value = arguments.at(0);
     return value.isNull() ? QVariant() : QVariant(value.toString().toUpper());
+}
+
+QVariant lower(sqlite3_context *, const QList<QVariant> &arguments)
+{
+    const QVariant &value = arguments.at(0);
+    return value.isNull() ? QVariant() : QVariant(value.toString().toLower());
 }
 
 QVariant soNumero(sqlite3_context *, const QList<QVariant> &arguments)
@@ -403,6 +410,7 @@ const Routine routines[] = {
     {"permissao_empresa", 1, false, callRoutine<permissaoEmpresa>},
     {"so_numero", 1, true, callRoutine<soNumero>},
     {"upper", 1, true, callRoutine<upper>},
+    {"lower", 1, true, callRoutine<lower>},
     {"pkg_conta_contabil_possui_filhos", 1, false, callRoutine<possuiFilhos>},
     {"pkg_extrato_bancario_exclui_extrato_bancario", 1, false, callRoutine<excluiExtratoBancario>},
     {"pkg_extrato_bancario_item_desfazer_conciliacao", 1, false, callRoutine<desfazerConciliacao>},

@@ -54,6 +54,8 @@ void prepare(QSqlDatabase &session, const QDir &directory)
     execute(session, QStringLiteral("PRAGMA busy_timeout = 10000"));
     execute(session, QStringLiteral("PRAGMA foreign_keys = ON"));
     execute(session, QStringLiteral("PRAGMA temp_store = MEMORY"));
+    // LIKE tells upper from lower case, as on the ERP's database and PostgreSQL
+    execute(session, QStringLiteral("PRAGMA case_sensitive_like = ON"));
     for (const QString &schema : schemaNames()) {
         const QString file = schemaFile(directory, schema);
         try {

@@ -10,6 +10,10 @@
 #include "SharedServices.h"
 #include "TDataModule_Library.h"
 #include "TF_Erro.h"
+#include "TF_PesquisaGlobal.h"
+#include "TF_PesquisaGlobal2.h"
+#include "TF_PesquisaGlobal5.h"
+#include "TF_PesquisaGlobal5Report.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -65,8 +69,15 @@ void ModuleApplication::finish()
 ModuleApplication::ModuleApplication()
 {
     setObjectName(QStringLiteral("ExtratoBancarioApplication"));
-    // The module-wide instances, in this order. The lookup dialogs F_PesquisaGlobal, F_PesquisaGlobal2,
-    // F_PesquisaGlobal5 and F_PesquisaGlobal5Report are created first, here, once they exist.
+    // The module-wide instances, in this order, hidden.
+    F_PesquisaGlobal = new TF_PesquisaGlobal;
+    adopt(F_PesquisaGlobal);
+    F_PesquisaGlobal2 = new TF_PesquisaGlobal2;
+    adopt(F_PesquisaGlobal2);
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
+    adopt(F_PesquisaGlobal5);
+    F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report;
+    adopt(F_PesquisaGlobal5Report);
     F_Erro = new TF_Erro;
     adopt(F_Erro);
     DataModule_Library = new TDataModule_Library(this);
@@ -145,7 +156,10 @@ bool ModuleApplication::clocksAgree(const QDateTime &server, const QDateTime &lo
 void ModuleApplication::LibExit()
 {
     ExceptionHook::remove();
-    // the lookup dialogs F_PesquisaGlobal, F_PesquisaGlobal2 and F_PesquisaGlobal5 are released first
+    // F_PesquisaGlobal5Report stays until the library is unloaded
+    release(F_PesquisaGlobal);
+    release(F_PesquisaGlobal2);
+    release(F_PesquisaGlobal5);
     release(F_Erro);
     release(DataModule_Library);
 }

@@ -18,7 +18,7 @@ add_library(extrato_module STATIC
 )
 target_include_directories(extrato_module PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(extrato_module PUBLIC
-  extrato_exception_hook extrato_framework extrato_gridmodel extrato_erp extrato_core Qt6::Widgets)
+  extrato_exception_hook extrato_lookups extrato_framework extrato_gridmodel extrato_erp extrato_core Qt6::Widgets)
 
 # libextratobancario.so: the three entry points the host resolves. Linked without undefined symbols,
 # so it never leans on what a particular host process happens to provide.

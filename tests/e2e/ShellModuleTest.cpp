@@ -4,7 +4,7 @@
 // This executable exports its symbols and links the same libraries the module is built from, so the
 // loaded module binds to this process's single copy of them (ELF symbol interposition): a
 // ScriptedResponder installed here answers the module's messages, and the module-wide references
-// (F_Erro, DataModule_Library, F_ExtratoBancario) can be read directly.
+// (the lookup dialogs, F_Erro, DataModule_Library, F_ExtratoBancario) can be read directly.
 
 #include "Connection.h"
 #include "ExceptionHook.h"
@@ -19,6 +19,10 @@
 #include "ShellTestApplication.h"
 #include "TDataModule_Library.h"
 #include "TF_Erro.h"
+#include "TF_PesquisaGlobal.h"
+#include "TF_PesquisaGlobal2.h"
+#include "TF_PesquisaGlobal5.h"
+#include "TF_PesquisaGlobal5Report.h"
 #include "TF_ExtratoBancario.h"
 #include "TF_ProcessarContabilizacaoInconsistencia.h"
 #include "TestDatabase.h"
@@ -107,10 +111,13 @@ protected:
     ModuleLibrary module;
 };
 
-TEST_P(ModuleTest, LoadingCreatesTheErrorWindowAndTheDataModuleWithoutTouchingTheDatabase)
+TEST_P(ModuleTest, LoadingCreatesTheLookupsTheErrorWindowAndTheDataModuleWithoutTouchingTheDatabase)
 {
-    ASSERT_NE(F_Erro, nullptr);
-    EXPECT_FALSE(F_Erro->isVisible());
+    const QList<QWidget *> windows{F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobal5Report, F_Erro};
+    for (QWidget *window : windows) {
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+    }
     ASSERT_NE(DataModule_Library, nullptr);
     EXPECT_FALSE(database1().isOpen());
     EXPECT_EQ(database1().parameters(), ModuleConfiguration::load().databaseParameters());
@@ -285,16 +292,26 @@ TEST_P(ModuleTest, AfterDBSyncAFailureInAModuleWindowIsShownInTheErrorWindow)
     EXPECT_TRUE(messages->messages().isEmpty());
 }
 
-TEST_P(ModuleTest, LibExitReleasesTheErrorWindowThenTheDataModuleAndNothingReachesThemAfterwards)
+TEST_P(ModuleTest, LibExitReleasesTheLookupsTheErrorWindowThenTheDataModuleAndNothingReachesThemAfterwards)
 {
     dbSync();
     QStringList destroyed;
-    QObject::connect(F_Erro, &QObject::destroyed, [&] { destroyed << QStringLiteral("F_Erro"); });
-    QObject::connect(DataModule_Library, &QObject::destroyed, [&] { destroyed << QStringLiteral("DataModule_Library"); });
+    for (QObject *instance : std::initializer_list<QObject *>{F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
+                                                              F_PesquisaGlobal5Report, F_Erro, DataModule_Library}) {
+        const QString name = instance->objectName();
+        QObject::connect(instance, &QObject::destroyed, [&destroyed, name] { destroyed << name; });
+    }
 
     module.LibExit();
 
-    EXPECT_EQ(destroyed, (QStringList{QStringLiteral("F_Erro"), QStringLiteral("DataModule_Library")}));
+    EXPECT_EQ(destroyed, (QStringList{QStringLiteral("F_PesquisaGlobal"), QStringLiteral("F_PesquisaGlobal2"),
+                                      QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("F_Erro"),
+                                      QStringLiteral("DataModule_Library")}));
+    EXPECT_EQ(F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal2, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+    // the report lookup goes only with the application object, when the library is unloaded
+    ASSERT_NE(F_PesquisaGlobal5Report, nullptr);
     EXPECT_EQ(F_Erro, nullptr);
     EXPECT_EQ(DataModule_Library, nullptr);
     EXPECT_FALSE(ExceptionHook::isInstalled());
