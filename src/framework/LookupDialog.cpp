@@ -188,9 +188,7 @@ void LookupDialog::showWordSearchMenu(const QPoint &position)
     QAction *first = menu->actions().value(0);
     menu->insertAction(first, Localizar1);
     menu->insertSeparator(first);
-    Localizar1->setEnabled(B_Localiza->isEnabled());
     menu->exec(Word_Search->mapToGlobal(position));
-    Localizar1->setEnabled(true);
 }
 
 LookupDialog::Predicate LookupDialog::Predicado(const QString &operador, const QString &valor)

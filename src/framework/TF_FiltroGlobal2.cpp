@@ -85,7 +85,7 @@ class CriteriaDelegate : public QStyledItemDelegate
 public:
     CriteriaDelegate(const QStringList &campos, QObject *parent) : QStyledItemDelegate(parent), m_campos(campos) {}
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         if (index.column() >= Valor1) {
             auto *edit = new QLineEdit(parent);
@@ -110,7 +110,6 @@ public:
             auto *self = const_cast<CriteriaDelegate *>(this);
             Q_EMIT self->commitData(list);
         });
-        Q_UNUSED(option)
         return list;
     }
 
