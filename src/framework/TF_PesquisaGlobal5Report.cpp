@@ -95,6 +95,9 @@ int TF_PesquisaGlobal5Report::fieldPosition(const QVariant &field) const
 QStringList TF_PesquisaGlobal5Report::Open()
 {
     const TParametrosPesquisa &p = parametrosPesquisa;
+    // set before the rows come, which start unmarked when several can be marked
+    const bool multiple = p.utilizaMultiplasSelecao;
+    DBGrid1->setSelectionMode(multiple ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
     Query()->close();
     Query()->setSql(wrapped(p.Sql, QString()));
     const auto closeQuery = qScopeGuard([this] { Query()->close(); });
@@ -106,8 +109,6 @@ QStringList TF_PesquisaGlobal5Report::Open()
         defaultOperator = ComboBox2->findText(p.DefaultOperator.toString()) + 1;
     setStyle(p.Style, fieldPosition(p.DefaultField), defaultOperator);
 
-    const bool multiple = p.utilizaMultiplasSelecao;
-    DBGrid1->setSelectionMode(multiple ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
     for (QToolButton *button : {B_MarcaTodos, B_DesmarcaTodos, B_InverteSelecao})
         button->setVisible(multiple);
     for (const char *name : {"B_MarcaTodos1", "B_DesmarcaTodos1", "B_InverteSelecao1"})
@@ -135,6 +136,9 @@ QStringList TF_PesquisaGlobal5Report::Open()
 void TF_PesquisaGlobal5Report::QueryAfterOpen()
 {
     LookupDialog::QueryAfterOpen();
+    // fresh rows come unmarked; the list only stands on the first
+    if (DBGrid1->selectionMode() == QAbstractItemView::MultiSelection)
+        DBGrid1->selectionModel()->clearSelection();
     SituacaoClick();
 }
 

@@ -296,10 +296,11 @@ TEST_P(ModuleTest, LibExitReleasesTheLookupsTheErrorWindowThenTheDataModuleAndNo
 {
     dbSync();
     QStringList destroyed;
+    QObject listening; // the report lookup outlives this test
     for (QObject *instance : std::initializer_list<QObject *>{F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
                                                               F_PesquisaGlobal5Report, F_Erro, DataModule_Library}) {
         const QString name = instance->objectName();
-        QObject::connect(instance, &QObject::destroyed, [&destroyed, name] { destroyed << name; });
+        QObject::connect(instance, &QObject::destroyed, &listening, [&destroyed, name] { destroyed << name; });
     }
 
     module.LibExit();

@@ -366,6 +366,13 @@ TEST_P(LookupDialogTest, TheReportLookupMarksRowsAndLimitsThemToActiveOrInactive
         std::function<void()> act;
         QStringList result;
     } cases[] = {
+        {"the one row marked",
+         [&] {
+             auto *grid = child<QTableView>(dialog, "DBGrid1");
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(3, 1)).center());
+             QTest::mouseClick(child<QToolButton>(dialog, "B_OK"), Qt::LeftButton);
+         },
+         {"4"}},
         {"all active ones",
          [&] {
              QTest::mouseClick(child<QRadioButton>(dialog, "RadioAtivos"), Qt::LeftButton);
