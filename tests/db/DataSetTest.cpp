@@ -58,6 +58,22 @@ TEST_P(DataSetTest, OpenReadsEveryRowAndNavigatesLikeADelphiDataSet)
     EXPECT_THROW(dataSet->next(), ModuleError);
 }
 
+TEST_P(DataSetTest, NumberAndDateColumnsAreKnownByTheirDeclarationAlsoWithoutRows)
+{
+    db::DataSet dataSet;
+    dataSet.setSql({QStringLiteral("SELECT * FROM (SELECT codigo, nome, valor, data FROM verta_fin.teste_dataset) t"),
+                    QStringLiteral("WHERE codigo < 0")});
+    dataSet.open();
+    ASSERT_TRUE(dataSet.isEmpty());
+    EXPECT_EQ(dataSet.fieldType(QStringLiteral("codigo")), db::FieldType::Integer);
+    EXPECT_EQ(dataSet.fieldType(QStringLiteral("valor")), db::FieldType::Float);
+    EXPECT_EQ(dataSet.fieldType(QStringLiteral("data")), db::FieldType::Date);
+    // typed text is converted by the column's class from the first new row on
+    dataSet.append();
+    dataSet.setValue(QStringLiteral("data"), QStringLiteral("29/02/2024"));
+    EXPECT_EQ(dataSet.value(QStringLiteral("data")), QVariant(QDate(2024, 2, 29)));
+}
+
 TEST_P(DataSetTest, ParametersAreBoundByNameAndRefreshReadsAgain)
 {
     DataSet dataSet;

@@ -129,6 +129,7 @@ TEST_P(LookupDialogTest, WordSearchComparesTheBoundWordAsTheCaseOptionSays)
         {"upper case", "RadioMaiuscula", 2, 3, " alfa ", "WHERE UPPER(\"Nome\") LIKE :PALAVRA_PESQUISA" + Escape, {}, {1, 5}},
         {"upper case of accented letters", "RadioMaiuscula", 2, 1, "ação", "WHERE UPPER(\"Nome\") LIKE :PALAVRA_PESQUISA" + Escape, 6, {}},
         {"lower case", "RadioMinuscula", 2, 1, "ALFA", "WHERE LOWER(\"Nome\") LIKE :PALAVRA_PESQUISA" + Escape, {}, {1, 5}},
+        {"lower case of accented letters", "RadioMinuscula", 2, 3, "ÁVILA", "WHERE LOWER(\"Nome\") LIKE :PALAVRA_PESQUISA" + Escape, 2, {}},
         {"as typed", "RadioIdentico", 2, 1, "Alfa", "WHERE \"Nome\" LIKE :PALAVRA_PESQUISA" + Escape, 1, {}},
         {"a quote", "RadioIdentico", 2, 3, "D'Ávila", "WHERE \"Nome\" LIKE :PALAVRA_PESQUISA" + Escape, 2, {}},
         {"a percent sign", "RadioMaiuscula", 2, 2, "%", "WHERE UPPER(\"Nome\") LIKE :PALAVRA_PESQUISA" + Escape, 3, {}},
