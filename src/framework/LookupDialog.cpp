@@ -42,6 +42,15 @@ auto busyCursor()
 
 const QString LookupDialog::SearchParameter = QStringLiteral("PALAVRA_PESQUISA");
 
+// Made on first use: the module-wide lookups are created while the library is being loaded.
+const QStringList &LookupDialog::Operators()
+{
+    static const QStringList operators{QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+                                       QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="),
+                                       QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")};
+    return operators;
+}
+
 LookupDialog::LookupDialog(const Options &options, QWidget *parent) : TF_Global_Form5(parent), m_options(options)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -208,14 +217,25 @@ LookupDialog::Predicate LookupDialog::Predicado(const QString &operador, const Q
     throw ModuleError(QStringLiteral("Operador de pesquisa desconhecido: %1").arg(operador));
 }
 
-QStringList LookupDialog::wrapped(const QString &sql, const QString &orderField)
+void LookupDialog::openWrapped(const QString &sql, const QString &orderField)
 {
     // PostgreSQL wants a name for the derived table
     QStringList lines{QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(") PESQUISA"), sqlmarkers::WhereMarker,
                       sqlmarkers::OrderByMarker};
     if (!orderField.trimmed().isEmpty())
         lines << QStringLiteral("ORDER BY ") + sqlmarkers::quotedName(orderField.trimmed());
-    return lines;
+    m_query->close();
+    m_query->setSql(lines);
+    m_query->open();
+}
+
+QVariant LookupDialog::choose(const QString &sql, const QString &orderField, int resultField, int defaultField,
+                              int defaultOperator, pgStyle style)
+{
+    const auto closeQuery = qScopeGuard([this] { m_query->close(); });
+    openWrapped(sql, orderField);
+    setStyle(style, defaultField, defaultOperator);
+    return run() ? currentValue(resultField) : QVariant();
 }
 
 void LookupDialog::setStyle(pgStyle style, int defaultField, int defaultOperator)

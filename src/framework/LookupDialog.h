@@ -57,10 +57,16 @@ protected:
         bool rowIdSearchable;  // whether a ROWID column stays in the search column list
     };
     LookupDialog(const Options &options, QWidget *parent);
+    // The operator list of most lookups.
+    static const QStringList &Operators();
 
     // Makes the query "SELECT * FROM (sql)" with the WHERE and ORDER BY markers (and the first sort
     // when orderField is given) and opens it; a statement the database rejects fails here.
-    static QStringList wrapped(const QString &sql, const QString &orderField);
+    void openWrapped(const QString &sql, const QString &orderField);
+    // The lookup of one row: the query opened over sql, the dialog run, column resultField of the row
+    // accepted with OK or null, and the query closed again on every path.
+    QVariant choose(const QString &sql, const QString &orderField, int resultField, int defaultField,
+                    int defaultOperator, pgStyle style);
     // Shows or hides the search panel, and in word-search style fills the column list and picks the
     // default column and operator (1-based positions; out of range picks none).
     void setStyle(pgStyle style, int defaultField, int defaultOperator);

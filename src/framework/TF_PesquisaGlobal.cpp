@@ -7,9 +7,7 @@
 TF_PesquisaGlobal *F_PesquisaGlobal = nullptr;
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent)
-    : LookupDialog({{QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"), QStringLiteral("="),
-                     QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")},
-                    false},
+    : LookupDialog({Operators(), false},
                    parent)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal"));

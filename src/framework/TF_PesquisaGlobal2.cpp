@@ -1,9 +1,6 @@
 #include "TF_PesquisaGlobal2.h"
 
-#include "DataSet.h"
-
 #include <QAction>
-#include <QScopeGuard>
 #include <QToolButton>
 
 TF_PesquisaGlobal2 *F_PesquisaGlobal2 = nullptr;
@@ -33,10 +30,5 @@ void TF_PesquisaGlobal2::translateTexts()
 
 QVariant TF_PesquisaGlobal2::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style)
 {
-    Query()->close();
-    Query()->setSql(wrapped(SQL, QString()));
-    const auto closeQuery = qScopeGuard([this] { Query()->close(); });
-    Query()->open();
-    setStyle(Style, DefaultField, DefaultOperator);
-    return run() ? currentValue(ResultField) : QVariant();
+    return choose(SQL, QString(), ResultField, DefaultField, DefaultOperator, Style);
 }

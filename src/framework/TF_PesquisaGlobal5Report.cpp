@@ -17,9 +17,7 @@
 TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report = nullptr;
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
-    : LookupDialog({{QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"), QStringLiteral("="),
-                     QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")},
-                    false},
+    : LookupDialog({Operators(), false},
                    parent)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
@@ -98,10 +96,8 @@ QStringList TF_PesquisaGlobal5Report::Open()
     // set before the rows come, which start unmarked when several can be marked
     const bool multiple = p.utilizaMultiplasSelecao;
     DBGrid1->setSelectionMode(multiple ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
-    Query()->close();
-    Query()->setSql(wrapped(p.Sql, QString()));
     const auto closeQuery = qScopeGuard([this] { Query()->close(); });
-    Query()->open();
+    openWrapped(p.Sql, QString());
 
     bool isNumber = false;
     int defaultOperator = p.DefaultOperator.toInt(&isNumber);
