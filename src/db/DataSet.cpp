@@ -44,6 +44,11 @@ bool isFloatType(int typeId)
     return typeId == QMetaType::Double || typeId == QMetaType::Float;
 }
 
+bool isMoney(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<Cents>();
+}
+
 FieldType typeOfTypeId(int typeId)
 {
     if (isIntegerType(typeId))
@@ -68,7 +73,9 @@ FieldType typeOfTypeId(int typeId)
 
 FieldType typeOfValue(const QVariant &value)
 {
-    return value.isNull() ? FieldType::Unknown : typeOfTypeId(value.typeId());
+    if (value.isNull())
+        return FieldType::Unknown;
+    return isMoney(value) ? FieldType::Money : typeOfTypeId(value.typeId());
 }
 
 // A column whose values mix whole and fractional numbers holds fractional numbers (SQLite keeps
@@ -91,6 +98,24 @@ const QLocale &brazilian()
 [[noreturn]] void invalidValue(const QString &text, const QString &field)
 {
     throw ModuleError(QStringLiteral("'%1' não é um valor válido para o campo %2.").arg(text, field));
+}
+
+// A value read for a field of a declared type, in the representation of that type.
+QVariant asDeclared(FieldType type, const QVariant &value)
+{
+    if (value.isNull())
+        return value;
+    switch (type) {
+    case FieldType::Money:
+        return Cents::fromVariant(value).toVariant();
+    case FieldType::Integer:
+        // PostgreSQL's driver hands NUMERIC(p) values over as double
+        return isIntegerType(value.typeId()) ? value : QVariant(qlonglong(std::llround(value.toDouble())));
+    case FieldType::Float:
+        return value.toDouble();
+    default:
+        return value;
+    }
 }
 
 } // namespace
@@ -173,21 +198,30 @@ void DataSet::open()
         m_query->setParam(it.key(), it.value());
 
     QStringList names;
+    QVector<FieldType> declared;
     QVector<FieldType> types;
     std::vector<RowPointer> rows;
     try {
         m_query->open();
-        for (int i = 0; i < m_query->fieldCount(); ++i)
+        for (int i = 0; i < m_query->fieldCount(); ++i) {
             names << m_query->fieldName(i);
-        for (int i = 0; i < names.size(); ++i)
-            types << typeOfTypeId(m_query->declaredTypeId(i));
+            declared << declaredType(names.last(), m_query->fieldScale(i));
+        }
+        types = declared;
+        for (int i = 0; i < types.size(); ++i)
+            if (types.at(i) == FieldType::Unknown)
+                types[i] = typeOfTypeId(m_query->declaredTypeId(i));
         for (; !m_query->eof(); m_query->next()) {
             auto row = std::make_unique<Row>();
             row->original = m_query->row();
+            for (int i = 0; i < types.size(); ++i) {
+                if (declared.at(i) != FieldType::Unknown)
+                    row->original[i] = asDeclared(declared.at(i), row->original.at(i));
+                else
+                    types[i] = widened(types[i], typeOfValue(row->original.at(i)));
+            }
             row->current = row->original;
             row->readOrder = int(rows.size());
-            for (int i = 0; i < types.size(); ++i)
-                types[i] = widened(types[i], typeOfValue(row->original.at(i)));
             rows.push_back(std::move(row));
         }
         m_query->close();
@@ -280,6 +314,23 @@ FieldType DataSet::fieldType(int field) const
     return m_fieldTypes.value(field, FieldType::Unknown);
 }
 
+void DataSet::setFieldType(const QString &field, FieldType type)
+{
+    m_givenTypes.insert(field.toUpper(), type);
+}
+
+FieldType DataSet::declaredType(const QString &field, int scale) const
+{
+    const auto given = m_givenTypes.constFind(field.toUpper());
+    if (given != m_givenTypes.constEnd())
+        return given.value();
+    if (scale == 0)
+        return FieldType::Integer;
+    if (scale == 1 || scale == 2)
+        return FieldType::Money;
+    return FieldType::Unknown;
+}
+
 void DataSet::setDisplayFormat(const QString &field, const QString &mask)
 {
     m_displayFormats.insert(field.toUpper(), mask);
@@ -329,6 +380,8 @@ void DataSet::setValue(const QString &field, const QVariant &value)
 // as the ERP's database keeps it.
 QVariant DataSet::converted(int field, const QVariant &value) const
 {
+    if (fieldType(field) == FieldType::Money && value.typeId() != QMetaType::QString)
+        return asDeclared(FieldType::Money, value);
     if (value.typeId() != QMetaType::QString)
         return value;
     const QString text = value.toString();
@@ -336,11 +389,23 @@ QVariant DataSet::converted(int field, const QVariant &value) const
     if (text.isEmpty())
         return {};
     switch (fieldType(field)) {
+    case FieldType::Money: {
+        if (trimmed.isEmpty())
+            return {};
+        const std::optional<Cents> amount = Cents::fromText(trimmed);
+        if (!amount)
+            invalidValue(text, fieldName(field));
+        return amount->toVariant();
+    }
     case FieldType::Integer:
     case FieldType::Float: {
         if (trimmed.isEmpty())
             return {};
         bool ok = false;
+        // whole numbers exactly, keys above all
+        const qlonglong whole = brazilian().toLongLong(trimmed, &ok);
+        if (ok && fieldType(field) == FieldType::Integer)
+            return whole;
         double number = brazilian().toDouble(trimmed, &ok);
         if (!ok)
             number = QLocale::c().toDouble(trimmed, &ok);
@@ -402,6 +467,8 @@ QString DataSet::displayTextOf(int field, const QVariant &value) const
     if (value.isNull())
         return {};
     const QString mask = displayFormat(fieldName(field));
+    if (isMoney(value))
+        return formatFloat(mask, value.value<Cents>().toUnits(), m_separators);
     const int typeId = value.typeId();
     if (isFloatType(typeId) || (isIntegerType(typeId) && !mask.isEmpty()))
         return formatFloat(mask, value.toDouble(), m_separators);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Cents.h"
 #include "DisplayFormat.h"
 #include "UpdateSql.h"
 
@@ -17,8 +18,9 @@ namespace db {
 class Connection;
 class Query;
 
-// What a field holds, as far as the values read tell.
-enum class FieldType { Unknown, Boolean, Integer, Float, Text, Date, DateTime, Blob };
+// What a field holds. Money is an exact amount (values are Cents): a column the engine declares
+// NUMERIC with two decimals, or a field the screen declares so. Otherwise the values read tell.
+enum class FieldType { Unknown, Boolean, Integer, Float, Money, Text, Date, DateTime, Blob };
 
 // One field of the current record, as the check "was this record changed?" needs it.
 struct FieldChange
@@ -87,6 +89,10 @@ public:
     bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
     FieldType fieldType(int field) const;
     FieldType fieldType(const QString &name) const { return fieldType(requireField(name)); }
+    // The type of a field whose values cannot tell it, such as a computed sum of amounts (Money),
+    // by field name; it holds from the next open on. Columns declared NUMERIC(p,2) are Money and
+    // NUMERIC(p) Integer without being told.
+    void setFieldType(const QString &field, FieldType type);
 
     // Delphi-style number masks ("###,###,##0.00", "#,0.00;-#,0.00", ",0", "Total:,0"), by field name.
     void setDisplayFormat(const QString &field, const QString &mask);
@@ -193,6 +199,7 @@ private:
     void setPosition(int row, bool bof, bool eof);
     void closeCache();
     void onConnectionClosing();
+    FieldType declaredType(const QString &field, int scale) const;
     QVariant converted(int field, const QVariant &value) const;
     QString displayTextOf(int field, const QVariant &value) const;
     std::vector<Row *> pendingRows() const;
@@ -210,6 +217,7 @@ private:
     QHash<QString, int> m_fieldIndex; // key: upper-cased name
     QVector<FieldType> m_fieldTypes;
     QHash<QString, QString> m_displayFormats; // key: upper-cased field name
+    QHash<QString, FieldType> m_givenTypes;   // key: upper-cased field name
     NumberSeparators m_separators;
 
     std::vector<RowPointer> m_rows;

@@ -1,5 +1,6 @@
 #include "Dialect.h"
 
+#include "Cents.h"
 #include "ModuleError.h"
 
 #include <QDate>
@@ -32,6 +33,12 @@ QVariant Dialect::toBindValue(const QVariant &value) const
 {
     if (value.isNull())
         return value;
+    if (value.metaType() == QMetaType::fromType<Cents>()) {
+        // PostgreSQL gets the exact decimal; SQLite keeps NUMERIC values as the nearest double anyway
+        // and would compare text with numbers as text
+        const Cents amount = value.value<Cents>();
+        return m_engine == Engine::Postgres ? QVariant(amount.toDecimalText()) : QVariant(amount.toUnits());
+    }
     switch (value.typeId()) {
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));

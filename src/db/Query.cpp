@@ -12,6 +12,33 @@
 
 namespace db {
 
+namespace {
+
+// "NUMERIC(15,2)" gives 2, "NUMERIC(10)" 0; anything else -1.
+int declaredScale(const QByteArray &declaredType)
+{
+    const QByteArray type = declaredType.trimmed().toUpper();
+    if (!type.startsWith("NUMERIC(") && !type.startsWith("DECIMAL("))
+        return -1;
+    const qsizetype open = type.indexOf('(');
+    const qsizetype close = type.indexOf(')', open);
+    if (close < 0)
+        return -1;
+    const QList<QByteArray> sizes = type.mid(open + 1, close - open - 1).split(',');
+    bool ok = sizes.size() <= 2;
+    const int scale = sizes.size() == 2 ? sizes.at(1).trimmed().toInt(&ok) : 0;
+    return ok ? scale : -1;
+}
+
+// The PostgreSQL driver reports a NUMERIC column's declared scale as the field's precision.
+int postgresScale(const QSqlField &field)
+{
+    constexpr int numericTypeOid = 1700;
+    return field.typeID() == numericTypeOid ? field.precision() : -1;
+}
+
+} // namespace
+
 Query::Query(Connection &connection) : m_connection(&connection) {}
 
 Query::Query(const QString &connectionName) : m_connection(&Connection::byName(connectionName)) {}
@@ -125,6 +152,7 @@ void Query::run(bool returnsRows)
     m_fieldIndex.clear();
     m_declaredTypes.clear();
     m_declaredTypeIds.clear();
+    m_fieldScales.clear();
     sqlite3_stmt *statement = nullptr;
     const QVariant handle = m_query->result()->handle();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
@@ -137,6 +165,7 @@ void Query::run(bool returnsRows)
         const char *declared = statement ? sqlite3_column_decltype(statement, i) : nullptr;
         m_declaredTypes << QByteArray(declared ? declared : "");
         m_declaredTypeIds << m_connection->dialect().declaredTypeId(record.field(i).metaType().id(), m_declaredTypes.last());
+        m_fieldScales << (statement ? declaredScale(m_declaredTypes.last()) : postgresScale(record.field(i)));
     }
     m_open = true;
     m_rowIndex = -1;

@@ -59,6 +59,9 @@ public:
 
     int fieldCount() const { return int(m_fieldNames.size()); }
     QString fieldName(int index) const { return m_fieldNames.value(index); }
+    // The decimals of an exact decimal column (NUMERIC(p,s) gives s) as the engine declares it;
+    // -1 for any other column, and for a computed decimal whose scale the engine does not tell.
+    int fieldScale(int index) const { return m_fieldScales.value(index, -1); }
     int fieldIndex(const QString &name) const;
     bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
     // Value of the current row; an unknown field name is an error.
@@ -93,6 +96,7 @@ private:
     QHash<QString, int> m_fieldIndex; // key: upper-cased name
     QVector<QByteArray> m_declaredTypes;
     QVector<int> m_declaredTypeIds;
+    QVector<int> m_fieldScales;
     QVector<QVariant> m_current;
 };
 

@@ -1,6 +1,7 @@
 #include "DataSetModel.h"
 
 #include "DataSet.h"
+#include "ExceptionHook.h"
 
 #include <QItemSelectionModel>
 
@@ -71,9 +72,37 @@ int DataSetModel::columnOf(const QString &field) const
     return -1;
 }
 
+void DataSetModel::setColumnCaption(int column, const QString &caption)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    m_columns[column].caption = caption;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void DataSetModel::setColumnReadOnly(int column, bool readOnly)
+{
+    if (column < 0 || column >= m_columns.size() || m_columns.at(column).readOnly == readOnly)
+        return;
+    m_columns[column].readOnly = readOnly;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, column), index(rowCount() - 1, column));
+}
+
 void DataSetModel::setRowColour(int role, RowColour colour)
 {
     m_rowColours.insert(role, std::move(colour));
+    rowStyleChanged(role);
+}
+
+void DataSetModel::setRowFont(RowFont font)
+{
+    m_rowFont = std::move(font);
+    rowStyleChanged(Qt::FontRole);
+}
+
+void DataSetModel::rowStyleChanged(int role)
+{
     if (rowCount() > 0 && columnCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {role});
 }
@@ -102,9 +131,15 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         return field < 0 ? QVariant() : m_dataSet->value(index.row(), field);
     case Qt::TextAlignmentRole: {
         const db::FieldType type = m_dataSet->fieldType(field);
-        if (type == db::FieldType::Integer || type == db::FieldType::Float)
+        if (type == db::FieldType::Integer || type == db::FieldType::Float || type == db::FieldType::Money)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};
+    }
+    case Qt::FontRole: {
+        if (!m_rowFont)
+            return {};
+        const std::optional<QFont> font = m_rowFont(index.row());
+        return font ? QVariant(*font) : QVariant();
     }
     case Qt::ForegroundRole:
     case Qt::BackgroundRole: {
@@ -126,10 +161,14 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
     const int field = fieldOf(index.column());
     if (field < 0 || m_columns.at(index.column()).readOnly)
         return false;
-    setCurrentRow(index.row());
-    m_dataSet->edit();
-    m_dataSet->setValue(m_dataSet->fieldName(field), value);
-    return true;
+    bool accepted = false;
+    ExceptionHook::guard([&] {
+        setCurrentRow(index.row());
+        m_dataSet->edit();
+        m_dataSet->setValue(m_dataSet->fieldName(field), value);
+        accepted = true;
+    });
+    return accepted;
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -172,8 +211,9 @@ void DataSetModel::bindSelectionModel(QItemSelectionModel *selection)
             setCurrentRow(current.row());
         } catch (...) {
             // the data set refused to leave its row (a failed post): the view goes back to it
-            showCurrentRow();
-            throw;
+            // before the reason is shown
+            ExceptionHook::guard([this] { showCurrentRow(); });
+            ExceptionHook::reportCurrent();
         }
     });
     connect(this, &DataSetModel::currentRowChanged, this, &DataSetModel::showCurrentRow, Qt::UniqueConnection);

@@ -1,9 +1,12 @@
 #include "TF_Global_Form5.h"
 
+#include "DataGrid.h"
+#include "ExceptionHook.h"
+
 #include <QEvent>
 
-#include <QAbstractItemModel>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,28 +31,6 @@ bool isEnterKey(const QKeyEvent *event)
 bool isMemo(const QWidget *widget)
 {
     return qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QTextEdit *>(widget);
-}
-
-// Moves the grid's current cell to the next visible column of its row, from the last back to the first.
-void selectNextColumn(QTableView *grid)
-{
-    const QAbstractItemModel *model = grid->model();
-    if (!model)
-        return;
-    const QModelIndex root = grid->rootIndex();
-    const int columns = model->columnCount(root);
-    if (columns == 0 || model->rowCount(root) == 0)
-        return;
-    const QModelIndex current = grid->currentIndex();
-    const int row = current.isValid() ? current.row() : 0;
-    int column = current.isValid() ? current.column() : -1;
-    for (int step = 0; step < columns; ++step) {
-        column = (column + 1) % columns;
-        if (!grid->isColumnHidden(column)) {
-            grid->setCurrentIndex(model->index(row, column, root));
-            return;
-        }
-    }
 }
 
 } // namespace
@@ -106,6 +87,17 @@ QToolButton *TF_Global_Form5::addToolButton(const QString &objectName)
     return button;
 }
 
+QWidget *TF_Global_Form5::addToolSeparator(const QString &objectName)
+{
+    auto *separator = new QFrame(m_toolBar);
+    separator->setObjectName(objectName);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    separator->setFixedHeight(buttonHeight - 6);
+    m_buttonRow->insertWidget(m_buttonRow->count() - 1, separator);
+    return separator;
+}
+
 void TF_Global_Form5::setKeyPreview(bool on)
 {
     if (on == m_keyPreview || !qApp)
@@ -131,8 +123,11 @@ bool TF_Global_Form5::isPreviewedKey(QObject *receiver) const
 
 bool TF_Global_Form5::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && isPreviewedKey(watched))
-        return FormKeyPress(static_cast<QKeyEvent *>(event));
+    if (event->type() == QEvent::KeyPress && isPreviewedKey(watched)) {
+        bool dropped = true;
+        ExceptionHook::guard([&] { dropped = FormKeyPress(static_cast<QKeyEvent *>(event)); });
+        return dropped;
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -152,8 +147,14 @@ bool TF_Global_Form5::navigateOnEnter(EnterNavigation navigation, QKeyEvent *eve
         focusNextPrevChild(true);
         return true;
     }
-    if (auto *grid = qobject_cast<QTableView *>(focused)) {
-        selectNextColumn(grid);
+    if (DataGrid *grid = DataGrid::owning(focused)) {
+        if (grid->kind() == DataGrid::Kind::Basic) {
+            if (grid->finishEditing())
+                DataGrid::selectNextColumn(grid);
+            return focused != grid; // Enter in a cell's editor ends here
+        }
+    } else if (auto *grid = qobject_cast<QTableView *>(focused)) {
+        DataGrid::selectNextColumn(grid);
         return false;
     }
     if (isMemo(focused) && navigation == EnterNavigation::MemosTakeEnter)
@@ -169,6 +170,27 @@ bool TF_Global_Form5::takeFocusAway()
         return true;
     focused->clearFocus();
     return focusWidget() != focused;
+}
+
+void TF_Global_Form5::reject()
+{
+    if (m_closing)
+        QDialog::reject();
+    else
+        close();
+}
+
+void TF_Global_Form5::closeEvent(QCloseEvent *event)
+{
+    bool mayClose = false;
+    ExceptionHook::guard([&] { mayClose = FormClose(); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    QDialog::closeEvent(event); // ends a modal run through reject()
+    m_closing = false;
 }
 
 void TF_Global_Form5::showEvent(QShowEvent *event)

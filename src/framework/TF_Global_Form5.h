@@ -6,13 +6,16 @@ class QHBoxLayout;
 class QKeyEvent;
 class QToolButton;
 
-// How Enter moves through a dialog. Everywhere it moves the focus on like Tab, except in a basic
-// grid (QTableView), where the selected column moves one to the right and wraps.
+// How Enter moves through a window. Everywhere it moves the focus on like Tab, except in a basic
+// grid (a QTableView, or a DataGrid of the basic kind, also while one of its cells is typed in),
+// where the selected column moves one to the right and wraps.
 enum class EnterNavigation {
     // Memos take Enter as a new line; with no focused control Enter focuses the first control.
     MemosTakeEnter,
     // Memos are left like any control; with no focused control Enter goes on unhandled.
-    MemosAreLeft
+    MemosAreLeft,
+    // Memos are left like any control; with no focused control Enter focuses the first control.
+    EveryControlIsLeft
 };
 
 // Base of the module's dialogs: a window centred on the screen with a white tool bar across the
@@ -27,13 +30,21 @@ public:
 
     QWidget *clientArea() const { return m_clientArea; }
 
+    // Esc and reject() close the window like the title bar does, so FormClose sees every way out.
+    void reject() override;
+
 protected:
     // A tool bar button named objectName, placed right of the buttons added before.
     QToolButton *addToolButton(const QString &objectName);
 
+    // A separator in the tool bar, right of the buttons added before.
+    QWidget *addToolSeparator(const QString &objectName);
+
     // With key preview on, FormKeyPress sees every key of the window before the focused control.
     void setKeyPreview(bool on);
-    // True drops the key; false lets the focused control have it.
+    bool keyPreview() const { return m_keyPreview; }
+    // True drops the key; false lets the focused control have it. It runs inside the exception
+    // guard: a failure drops the key.
     virtual bool FormKeyPress(QKeyEvent *event);
     bool navigateOnEnter(EnterNavigation navigation, QKeyEvent *event);
 
@@ -45,7 +56,12 @@ protected:
     // calls its base's first.
     virtual void translateTexts() {}
 
+    // Runs when the window is asked to close, whichever way; false keeps it open. It runs inside
+    // the exception guard: a failure keeps the window open as well.
+    virtual bool FormClose() { return true; }
+
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -57,4 +73,5 @@ private:
     QWidget *m_clientArea;
     bool m_keyPreview = false;
     bool m_centred = false;
+    bool m_closing = false;
 };

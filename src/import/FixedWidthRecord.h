@@ -8,6 +8,8 @@
 
 namespace importer {
 
+using db::Cents;
+
 // One field of a fixed-width record: its name as a message shows it, its first column (1-based)
 // and its length in characters.
 struct FixedField

@@ -16,6 +16,8 @@ class Connection;
 
 namespace importer {
 
+using db::Cents;
+
 // A staged day of the review (Q_Data_Inconsistencias), with its 1-based position.
 struct StagedDay
 {

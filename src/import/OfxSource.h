@@ -17,6 +17,8 @@ class Query;
 
 namespace importer {
 
+using db::Cents;
+
 struct ImportRequest;
 
 // The account pieces cut from an OFX file's account identifier.

@@ -9,6 +9,8 @@
 
 namespace importer {
 
+using db::Cents;
+
 // One row of the staging query: a group of staged entries resolved against the registers.
 struct StagingRow
 {

@@ -8,6 +8,8 @@
 
 namespace importer {
 
+using db::Cents;
+
 // One entry of a statement file as a reader hands it to the staging table. Texts are passed as
 // read; the staging insert of each reader trims them its own way. A null QString or QVariant is
 // staged as null.

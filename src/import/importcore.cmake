@@ -1,6 +1,5 @@
 # The import core: readers, staging, inconsistency rules, re-check and commit, without widgets.
 add_library(extrato_import_core STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/Cents.cpp ${CMAKE_CURRENT_LIST_DIR}/Cents.h
   ${CMAKE_CURRENT_LIST_DIR}/CheckPass.cpp ${CMAKE_CURRENT_LIST_DIR}/CheckPass.h
   ${CMAKE_CURRENT_LIST_DIR}/ConciliatedDays.cpp ${CMAKE_CURRENT_LIST_DIR}/ConciliatedDays.h
   ${CMAKE_CURRENT_LIST_DIR}/FebrabanFile.cpp ${CMAKE_CURRENT_LIST_DIR}/FebrabanFile.h

@@ -24,7 +24,7 @@ TEST_P(DataSetTest, OpenReadsEveryRowAndNavigatesLikeADelphiDataSet)
     EXPECT_EQ(dataSet->fieldIndex(QStringLiteral("nenhum")), -1);
     EXPECT_EQ(dataSet->fieldType(QStringLiteral("codigo")), db::FieldType::Integer);
     EXPECT_EQ(dataSet->fieldType(QStringLiteral("nome")), db::FieldType::Text);
-    EXPECT_EQ(dataSet->fieldType(QStringLiteral("valor")), db::FieldType::Float);
+    EXPECT_EQ(dataSet->fieldType(QStringLiteral("valor")), db::FieldType::Money);
     EXPECT_EQ(dataSet->fieldType(QStringLiteral("data")), db::FieldType::Date);
 
     EXPECT_TRUE(dataSet->bof());
@@ -363,7 +363,7 @@ TEST_P(DataSetTest, RecordChangesTellStateOldAndNewValues)
     const DataSet::RecordChanges edited = dataSet->registroModificado();
     EXPECT_EQ(edited.state, State::Edit);
     EXPECT_EQ(edited.fields[2].oldValue.toDouble(), 10.5);
-    EXPECT_EQ(edited.fields[2].newValue.toInt(), 11);
+    EXPECT_EQ(edited.fields[2].newValue.value<db::Cents>(), db::Cents(1100));
     EXPECT_FALSE(edited.fields[2].blobModified);
     EXPECT_TRUE(edited.fields[4].isBlob);
     EXPECT_TRUE(edited.fields[4].blobModified);

@@ -1,5 +1,6 @@
 #include "Connection.h"
 #include "DataSetModel.h"
+#include "MessageService.h"
 #include "ModuleError.h"
 
 #include <QAbstractItemModelTester>
@@ -114,7 +115,11 @@ TEST_F(DataSetModelTest, EditingACellEditsThatRowOfTheDataSet)
     EXPECT_TRUE(model->setData(model->index(0, 1), QStringLiteral("Tarifa bancária")));
     EXPECT_EQ(dataSet->updateStatus(1), DataSet::UpdateStatus::Modified) << "moving to another row posted the edited one";
     EXPECT_EQ(dataSet->currentRow(), 0);
-    EXPECT_THROW(model->setData(model->index(0, 2), QStringLiteral("muito")), ModuleError);
+
+    ScriptedResponder messages;
+    EXPECT_FALSE(model->setData(model->index(0, 2), QStringLiteral("muito")));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("'muito' não é um valor válido para o campo valor.")});
+    EXPECT_EQ(dataSet->value(QStringLiteral("valor")).toDouble(), -12.5) << "the field keeps its value";
 }
 
 TEST_F(DataSetModelTest, RowColoursComeThroughTheColourRoles)
@@ -188,7 +193,9 @@ TEST_F(DataSetModelTest, TheViewsCurrentRowAndTheDataSetsMoveTogether)
     dataSet->edit();
     dataSet->setValue(QStringLiteral("historico"), QString()); // fine for the cache
     QObject::connect(dataSet.get(), &DataSet::beforePost, [] { throw ModuleError(QStringLiteral("Histórico obrigatório")); });
-    EXPECT_THROW(selection.setCurrentIndex(model->index(2, 0), QItemSelectionModel::ClearAndSelect), ModuleError);
+    ScriptedResponder messages;
+    EXPECT_NO_THROW(selection.setCurrentIndex(model->index(2, 0), QItemSelectionModel::ClearAndSelect));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Histórico obrigatório")});
     EXPECT_EQ(dataSet->currentRow(), 1);
     EXPECT_EQ(selection.currentIndex().row(), 1) << "the view goes back to the row that could not be left";
 }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
+#include <optional>
 
-namespace importer {
+namespace db {
 
-// An amount of money held as whole cents. The fixed-width layouts carry integer cents, so they
-// are read exactly and summed without the drift of binary fractions.
+// An amount of money held as whole cents, so amounts are read, typed and summed exactly, without
+// the drift of binary fractions. Data sets hold the values of money columns as Cents.
 class Cents
 {
 public:
@@ -16,13 +18,21 @@ public:
 
     // The nearest cent of an amount in currency units (half a cent away from zero).
     static Cents fromUnits(double units);
-    // A database value in currency units; null reads as zero.
+    // A value in currency units as a database or a data set hands it over: Cents, a number or
+    // decimal text ("1234.56"); null reads as zero.
     static Cents fromVariant(const QVariant &units);
+    // An amount as a user types it: Brazilian notation ("1.234,56", "-0,5", "1234") or a decimal
+    // point ("1234.56"). Dots that split the whole part into groups of three are thousands
+    // separators; more than two decimals round to the nearest cent, half away from zero.
+    // Nothing for text that is not an amount.
+    static std::optional<Cents> fromText(const QString &text);
 
     constexpr qint64 cents() const { return m_cents; }
     double toUnits() const { return double(m_cents) / 100.0; }
     // "1234.56", "-0.05": what the statements bind, so the database receives the exact decimal.
     QString toDecimalText() const;
+    // The amount in a QVariant that converts to double and to its decimal text.
+    QVariant toVariant() const;
 
     constexpr Cents abs() const { return Cents(m_cents < 0 ? -m_cents : m_cents); }
     constexpr bool isNegative() const { return m_cents < 0; }
@@ -41,4 +51,6 @@ private:
     qint64 m_cents = 0;
 };
 
-} // namespace importer
+} // namespace db
+
+Q_DECLARE_METATYPE(db::Cents)
