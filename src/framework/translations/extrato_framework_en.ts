@@ -246,4 +246,11 @@
         <translation>Inactive</translation>
     </message>
 </context>
+<context>
+    <name>CodeCellEdit</name>
+    <message>
+        <source>Pesquisa (F3)</source>
+        <translation>Search (F3)</translation>
+    </message>
+</context>
 </TS>

@@ -246,4 +246,11 @@
         <translation>Inactivos</translation>
     </message>
 </context>
+<context>
+    <name>CodeCellEdit</name>
+    <message>
+        <source>Pesquisa (F3)</source>
+        <translation>Búsqueda (F3)</translation>
+    </message>
+</context>
 </TS>
