@@ -6,7 +6,6 @@
 #include <QEvent>
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -170,27 +169,6 @@ bool TF_Global_Form5::takeFocusAway()
         return true;
     focused->clearFocus();
     return focusWidget() != focused;
-}
-
-void TF_Global_Form5::reject()
-{
-    if (m_closing)
-        QDialog::reject();
-    else
-        close();
-}
-
-void TF_Global_Form5::closeEvent(QCloseEvent *event)
-{
-    bool mayClose = false;
-    ExceptionHook::guard([&] { mayClose = FormClose(); });
-    if (!mayClose) {
-        event->ignore();
-        return;
-    }
-    m_closing = true;
-    QDialog::closeEvent(event); // ends a modal run through reject()
-    m_closing = false;
 }
 
 void TF_Global_Form5::showEvent(QShowEvent *event)

@@ -30,9 +30,6 @@ public:
 
     QWidget *clientArea() const { return m_clientArea; }
 
-    // Esc and reject() close the window like the title bar does, so FormClose sees every way out.
-    void reject() override;
-
 protected:
     // A tool bar button named objectName, placed right of the buttons added before.
     QToolButton *addToolButton(const QString &objectName);
@@ -56,12 +53,7 @@ protected:
     // calls its base's first.
     virtual void translateTexts() {}
 
-    // Runs when the window is asked to close, whichever way; false keeps it open. It runs inside
-    // the exception guard: a failure keeps the window open as well.
-    virtual bool FormClose() { return true; }
-
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -73,5 +65,4 @@ private:
     QWidget *m_clientArea;
     bool m_keyPreview = false;
     bool m_centred = false;
-    bool m_closing = false;
 };
