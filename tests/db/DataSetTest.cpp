@@ -66,7 +66,7 @@ TEST_P(DataSetTest, NumberAndDateColumnsAreKnownByTheirDeclarationAlsoWithoutRow
     dataSet.open();
     ASSERT_TRUE(dataSet.isEmpty());
     EXPECT_EQ(dataSet.fieldType(QStringLiteral("codigo")), db::FieldType::Integer);
-    EXPECT_EQ(dataSet.fieldType(QStringLiteral("valor")), db::FieldType::Float);
+    EXPECT_EQ(dataSet.fieldType(QStringLiteral("valor")), db::FieldType::Money);
     EXPECT_EQ(dataSet.fieldType(QStringLiteral("data")), db::FieldType::Date);
     // typed text is converted by the column's class from the first new row on
     dataSet.append();
