@@ -1,5 +1,6 @@
 #include "LookupDialog.h"
 
+#include "DataGrid.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "ExceptionHook.h"
@@ -10,13 +11,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -110,25 +109,15 @@ LookupDialog::LookupDialog(const Options &options, QWidget *parent) : TF_Global_
     panelLayout->addLayout(search);
     panelLayout->addLayout(cases);
 
-    // the list
-    DBGrid1 = new QTableView(clientArea());
+    // the list, read-only
+    DBGrid1 = new DataGrid(clientArea());
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DataSource1 = new DataSetModel(m_query, this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    DBGrid1->setModel(DataSource1);
-    DataSource1->bindSelectionModel(DBGrid1->selectionModel());
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setReadOnly(true);
     DBGrid1->setAlternatingRowColors(true);
-    DBGrid1->setWordWrap(false);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 8);
-    DBGrid1->horizontalHeader()->setSectionsClickable(true);
-    DBGrid1->horizontalHeader()->setHighlightSections(false);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    connectGuarded(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &LookupDialog::DBGrid1TitleClick);
+    DBGrid1->setDataSet(m_query);
+    DataSource1 = DBGrid1->dataModel();
+    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    connectGuarded(DBGrid1, &DataGrid::titleClicked, this, &LookupDialog::DBGrid1TitleClick);
     connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this, &LookupDialog::DBGrid1DblClick);
 
     auto *layout = new QVBoxLayout(clientArea());
@@ -281,18 +270,17 @@ QVariant LookupDialog::currentValue(int resultField) const
 
 void LookupDialog::QueryAfterOpen()
 {
-    QVector<DataSetModel::Column> columns;
+    QVector<GridColumn> columns;
     for (int field = 0; field < m_query->fieldCount(); ++field)
-        columns.push_back({m_query->fieldName(field), m_query->fieldName(field), true});
-    DataSource1->setColumns(columns);
+        columns.push_back(GridColumn(m_query->fieldName(field), m_query->fieldName(field), 0, CellEditor::Auto, true));
+    DBGrid1->setColumns(columns);
     int firstShown = -1;
     for (int column = 0; column < columns.size(); ++column) {
         const bool hidden = isRowId(columns.at(column).field);
         DBGrid1->setColumnHidden(column, hidden);
         if (!hidden && firstShown < 0)
             firstShown = column;
-        DBGrid1->resizeColumnToContents(column);
-        DBGrid1->setColumnWidth(column, std::min(DBGrid1->columnWidth(column) + 12, MaximumColumnWidth));
+        DBGrid1->setColumnWidth(column, std::min(DBGrid1->columnWidth(column), MaximumColumnWidth));
     }
     // the list starts on the query's current row (marked only where one row is chosen)
     if (m_query->currentRow() >= 0 && firstShown >= 0)
@@ -343,8 +331,7 @@ void LookupDialog::DBGrid1TitleClick(int column)
     const QString field = DataSource1->columns().value(column).field;
     m_query->setSql(sqlmarkers::sortedBy(m_query->sql(), field));
     m_query->open();
-    DBGrid1->horizontalHeader()->setSortIndicatorShown(true);
-    DBGrid1->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
+    DBGrid1->showSortOrder(column, Qt::AscendingOrder);
 }
 
 void LookupDialog::B_LocalizaClick()

@@ -5,12 +5,12 @@
 #include <QStringList>
 #include <QVariant>
 
+class DataGrid;
 class DataSetModel;
 class QAction;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
-class QTableView;
 class QToolButton;
 class QWidget;
 
@@ -91,7 +91,7 @@ protected:
     QRadioButton *RadioMaiuscula;
     QRadioButton *RadioMinuscula;
     QRadioButton *RadioIdentico;
-    QTableView *DBGrid1;
+    DataGrid *DBGrid1;
     DataSetModel *DataSource1;
     QAction *Pesquisar1;
     QAction *OK1;

@@ -11,7 +11,7 @@
 #include <QItemSelectionModel>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QTableView>
+#include "DataGrid.h"
 #include <QToolButton>
 
 TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report = nullptr;
