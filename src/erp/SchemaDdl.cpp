@@ -31,7 +31,7 @@ QString typeName(const Column &column, Engine engine)
     case ColumnType::Numeric:
         return column.size > 0 ? QStringLiteral("NUMERIC(%1)").arg(column.size) : QStringLiteral("NUMERIC");
     case ColumnType::Money:
-        return QStringLiteral("NUMERIC(15,2)");
+        return QStringLiteral("NUMERIC(%1,%2)").arg(MoneyPrecision).arg(MoneyScale);
     case ColumnType::Text:
         return QStringLiteral("VARCHAR(%1)").arg(column.size);
     case ColumnType::Date:

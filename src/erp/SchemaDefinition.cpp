@@ -230,6 +230,18 @@ const QList<Table> &connectionPrivateTables()
     return tables;
 }
 
+const Column *connectionPrivateColumn(const QString &table, const QString &column)
+{
+    for (const Table &candidate : connectionPrivateTables()) {
+        if (candidate.name.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const Column &found : candidate.columns)
+            if (found.name.compare(column, Qt::CaseInsensitive) == 0)
+                return &found;
+    }
+    return nullptr;
+}
+
 const QList<Sequence> &standInSequences()
 {
     static const QList<Sequence> sequences{{QStringLiteral("VERTA_FIN"), QStringLiteral("SQ_EXTRATO_BANCARIO")},

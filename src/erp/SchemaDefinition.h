@@ -10,6 +10,10 @@ namespace erp {
 
 enum class ColumnType { Integer, BigInt, Numeric, Money, Text, Date, Timestamp, Blob };
 
+// Amounts of money: digits in all and after the decimal point.
+constexpr int MoneyPrecision = 15;
+constexpr int MoneyScale = 2;
+
 struct Column
 {
     QString name;
@@ -57,6 +61,8 @@ const QStringList &schemaNames();
 const QList<Table> &standInTables();
 // The tables each session gets for itself (staging tables and the value list).
 const QList<Table> &connectionPrivateTables();
+// A column of one of those tables, by table and column name (without regard to case); none when there is no such.
+const Column *connectionPrivateColumn(const QString &table, const QString &column);
 const QList<Sequence> &standInSequences();
 
 } // namespace erp

@@ -28,8 +28,7 @@ constexpr QChar LotTrailer = u'5';
 bool FebrabanFile::readBalances()
 {
     m_balances = {};
-    for (qsizetype i = 0; i < m_lines.count(); ++i) {
-        const FixedWidthRecord record(m_lines.line(i), TextLines::numberOf(i));
+    return forEachRecord(m_bytes, [this](const FixedWidthRecord &record) {
         if (record.length() != LineLength)
             return false;
         const QChar type = record.character(RecordType);
@@ -40,20 +39,20 @@ bool FebrabanFile::readBalances()
             m_balances.totalDebito = record.cents(DebitTotal);
             m_balances.totalCredito = record.cents(CreditTotal);
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 void FebrabanFile::forEachEntry(const Period &period, const std::function<void(const StatementEntry &)> &take) const
 {
-    for (qsizetype i = 0; i < m_lines.count(); ++i) {
-        const FixedWidthRecord record(m_lines.line(i), TextLines::numberOf(i));
+    forEachRecord(m_bytes, [&](const FixedWidthRecord &record) {
         if (record.character(RecordType) != Detail)
-            continue;
+            return true;
         StatementEntry entry;
+        entry.line = record.lineNumber();
         entry.dataLancamento = record.date(EntryDate);
         if (!period.contains(entry.dataLancamento))
-            continue;
+            return true;
         entry.banco = record.integer(Bank);
         entry.agencia = record.integer(Agency);
         entry.digitoAgencia = record.string(AgencyDigit);
@@ -64,7 +63,8 @@ void FebrabanFile::forEachEntry(const Period &period, const std::function<void(c
         entry.historico = record.text(m_columns.description).toString().toUpper();
         entry.numeroDocumento = record.string(m_columns.document);
         take(entry);
-    }
+        return true;
+    });
 }
 
 } // namespace importer

@@ -2,7 +2,6 @@
 
 #include "FixedWidthRecord.h"
 #include "StatementEntry.h"
-#include "TextLines.h"
 
 #include <functional>
 
@@ -23,7 +22,7 @@ class FebrabanFile
 public:
     static constexpr int LineLength = 240;
 
-    FebrabanFile(const TextLines &lines, const FebrabanColumns &columns) : m_lines(lines), m_columns(columns) {}
+    FebrabanFile(QByteArray bytes, const FebrabanColumns &columns) : m_bytes(std::move(bytes)), m_columns(columns) {}
 
     // False when some line is not exactly 240 characters long.
     bool readBalances();
@@ -34,7 +33,7 @@ public:
     void forEachEntry(const Period &period, const std::function<void(const StatementEntry &)> &take) const;
 
 private:
-    const TextLines &m_lines;
+    QByteArray m_bytes; // the whole file
     FebrabanColumns m_columns;
     FileBalances m_balances;
 };

@@ -1,5 +1,6 @@
 #include "FixedWidthRecord.h"
 
+#include "LineSource.h"
 #include "ModuleError.h"
 
 #include <limits>
@@ -52,6 +53,15 @@ QDate FixedWidthRecord::date(const FixedField &field, QStringView centuryPrefix)
     if (!day.isValid())
         fail(field, QStringLiteral("não é uma data válida."));
     return day;
+}
+
+bool forEachRecord(const QByteArray &bytes, const std::function<bool(const FixedWidthRecord &)> &take)
+{
+    LineSource lines(LineInput::of(bytes));
+    while (lines.next())
+        if (!take(FixedWidthRecord(lines.text(lines.line().bytes), int(lines.number()))))
+            return false;
+    return true;
 }
 
 void FixedWidthRecord::fail(const FixedField &field, const QString &problem) const

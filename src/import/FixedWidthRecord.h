@@ -2,9 +2,12 @@
 
 #include "Cents.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringView>
+
+#include <functional>
 
 namespace importer {
 
@@ -50,5 +53,9 @@ private:
     QString m_text;
     int m_lineNumber;
 };
+
+// Hands the lines of a fixed-width file to take as records, in file order, for as long as take returns true.
+// Returns whether every line was handed over.
+bool forEachRecord(const QByteArray &bytes, const std::function<bool(const FixedWidthRecord &)> &take);
 
 } // namespace importer

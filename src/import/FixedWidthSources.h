@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FebrabanFile.h"
+#include "StagingColumns.h"
 #include "StagingTables.h"
 #include "StatementSource.h"
 #include "TxtFile.h"
@@ -19,8 +20,10 @@ public:
 
     bool readFile() override
     {
-        if (m_file.readBalances())
+        if (m_file.readBalances()) {
+            requireFitsStaging(m_file.balances());
             return true;
+        }
         refuseStructure();
         return false;
     }
@@ -28,7 +31,10 @@ public:
     void stageEntries(StagingTables &staging) override
     {
         staging.setBalances(m_file.balances());
-        m_file.forEachEntry(m_period, [&staging](const StatementEntry &entry) { staging.stage(entry); });
+        m_file.forEachEntry(m_period, [&staging](const StatementEntry &entry) {
+            requireFitsStaging(entry);
+            staging.stage(entry);
+        });
     }
 
 private:

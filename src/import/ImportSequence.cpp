@@ -25,20 +25,20 @@ QByteArray readBytes(const QString &path)
     return file.readAll();
 }
 
-std::unique_ptr<StatementSource> makeSource(const ReaderTraits &traits, const TextLines &lines, db::Connection &connection,
+std::unique_ptr<StatementSource> makeSource(const ReaderTraits &traits, const QByteArray &bytes, db::Connection &connection,
                                             const ImportRequest &request)
 {
     switch (traits.kind) {
     case ReaderKind::Ofx:
         return std::make_unique<OfxSource>(connection, request);
     case ReaderKind::Txt:
-        return std::make_unique<FixedWidthSource<TxtFile>>(TxtFile(lines), request.period());
+        return std::make_unique<FixedWidthSource<TxtFile>>(TxtFile(bytes), request.period());
     case ReaderKind::Bradesco:
     case ReaderKind::Sofisa:
     case ReaderKind::PadraoFebraban:
         break;
     }
-    return std::make_unique<FixedWidthSource<FebrabanFile>>(FebrabanFile(lines, traits.febrabanColumns), request.period());
+    return std::make_unique<FixedWidthSource<FebrabanFile>>(FebrabanFile(bytes, traits.febrabanColumns), request.period());
 }
 
 } // namespace
@@ -61,8 +61,7 @@ RunOutcome ImportSequence::run(ReviewHandOver &review)
     QByteArray bytes = readBytes(m_request.filePath);
     bool rowsStaged = false;
     {
-        const TextLines lines(m_traits.kind == ReaderKind::Ofx ? QByteArray() : bytes);
-        const std::unique_ptr<StatementSource> source = makeSource(m_traits, lines, m_connection, m_request);
+        const std::unique_ptr<StatementSource> source = makeSource(m_traits, bytes, m_connection, m_request);
         if (!source->readFile()) {
             DesfazTransacao(m_connection);
             return RunOutcome::Stopped;

@@ -26,6 +26,11 @@ struct StatementEntry
     QString historico;
     QString numeroDocumento;
     QString id;              // OFX only: the transaction's FITID, the document when it has none
+    // The lines of the file the values come from, for messages: the entry's, and those of its account and bank when
+    // they stand elsewhere (0: the entry's).
+    int line = 0;
+    int accountLine = 0;
+    int bankLine = 0;
 };
 
 // The file-wide values every staged row repeats.

@@ -34,8 +34,7 @@ bool isCredit(const FixedWidthRecord &record)
 bool TxtFile::readBalances()
 {
     m_balances = {};
-    for (qsizetype i = 0; i < m_lines.count(); ++i) {
-        const FixedWidthRecord record(m_lines.line(i), TextLines::numberOf(i));
+    return forEachRecord(m_bytes, [this](const FixedWidthRecord &record) {
         if (record.length() != LineLength)
             return false;
         const QChar type = record.character(RecordType);
@@ -46,21 +45,21 @@ bool TxtFile::readBalances()
             const Cents amount = record.cents(Amount);
             (isCredit(record) ? m_balances.totalCredito : m_balances.totalDebito) += amount;
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 void TxtFile::forEachEntry(const Period &period, const std::function<void(const StatementEntry &)> &take) const
 {
     static const QString centuryPrefix = QStringLiteral("20");
-    for (qsizetype i = 0; i < m_lines.count(); ++i) {
-        const FixedWidthRecord record(m_lines.line(i), TextLines::numberOf(i));
+    forEachRecord(m_bytes, [&](const FixedWidthRecord &record) {
         if (record.character(RecordType) != Entry)
-            continue;
+            return true;
         StatementEntry entry;
+        entry.line = record.lineNumber();
         entry.dataLancamento = record.date(EntryDate, centuryPrefix);
         if (!period.contains(entry.dataLancamento))
-            continue;
+            return true;
         entry.banco = record.integer(Bank);
         entry.agencia = record.integer(Agency);
         entry.digitoAgencia = record.string(AgencyDigit);
@@ -72,7 +71,8 @@ void TxtFile::forEachEntry(const Period &period, const std::function<void(const 
         entry.numeroDocumento = (document == u"000000" ? record.text(AlternativeDocument) : document).toString();
         entry.valor = record.cents(Amount);
         take(entry);
-    }
+        return true;
+    });
 }
 
 } // namespace importer

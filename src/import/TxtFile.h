@@ -2,7 +2,6 @@
 
 #include "FixedWidthRecord.h"
 #include "StatementEntry.h"
-#include "TextLines.h"
 
 #include <functional>
 
@@ -16,7 +15,7 @@ class TxtFile
 public:
     static constexpr int LineLength = 200;
 
-    explicit TxtFile(const TextLines &lines) : m_lines(lines) {}
+    explicit TxtFile(QByteArray bytes) : m_bytes(std::move(bytes)) {}
 
     // False when some line is not exactly 200 characters long.
     bool readBalances();
@@ -25,7 +24,7 @@ public:
     void forEachEntry(const Period &period, const std::function<void(const StatementEntry &)> &take) const;
 
 private:
-    const TextLines &m_lines;
+    QByteArray m_bytes; // the whole file
     FileBalances m_balances;
 };
 

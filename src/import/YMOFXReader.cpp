@@ -1,83 +1,19 @@
 #include "YMOFXReader.h"
 
+#include "LineSource.h"
 #include "ModuleError.h"
+#include "OfxNumbers.h"
+#include "OfxTags.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QVarLengthArray>
-#include <QtEndian>
 
 #include <algorithm>
-#include <array>
-#include <charconv>
-#include <cstring>
 #include <limits>
-#include <optional>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+using namespace ofx;
 
 namespace {
-
-constexpr qsizetype FingerprintLength = 4;
-constexpr quint32 FingerprintCaseMask = 0xDFDFDFDFu; // clears the bit that tells a lower-case ASCII letter
-
-// A 64-bit set with one bit for the first four characters after a "<", without regard to case. Other characters
-// may share the bit: the fingerprint serves to rule places out.
-constexpr quint64 fingerprintOf(quint32 firstFour)
-{
-    return quint64(1) << (((firstFour & FingerprintCaseMask) * 0x9E3779B1u) >> 26);
-}
-
-constexpr quint64 fingerprint(const char *afterAngle, qsizetype available)
-{
-    quint32 firstFour = 0;
-    for (qsizetype k = 0; k < FingerprintLength; ++k)
-        firstFour = firstFour << 8 | (k < available ? uchar(afterAngle[k]) : 0u);
-    return fingerprintOf(firstFour);
-}
-
-constexpr qsizetype WordTextLength = 16;
-
-// Up to sixteen characters of a text as two little-endian words, or, asMask, the mask that compares them: letters
-// without regard to case (0xDF clears the bit that tells a lower-case ASCII letter), other characters exactly and
-// nothing past the text.
-constexpr std::array<quint64, 2> packedText(const char *text, qsizetype size, bool asMask)
-{
-    std::array<quint64, 2> words{};
-    for (qsizetype k = 0; k < std::min(size, WordTextLength); ++k) {
-        const uchar c = uchar(text[k]);
-        const quint64 byte = asMask ? (c >= 'A' && c <= 'Z' ? 0xDFu : 0xFFu) : c;
-        words[size_t(k / 8)] |= byte << (k % 8 * 8);
-    }
-    return words;
-}
-
-// A text looked for on the lines, in upper case, compared without regard to case.
-struct Text
-{
-    constexpr explicit Text(const char *text)
-        : upper(text),
-          afterAngle(upper.front() == QLatin1Char('<') ? fingerprint(upper.data() + 1, upper.size() - 1) : 0),
-          words(packedText(upper.data(), upper.size(), false)),
-          masks(packedText(upper.data(), upper.size(), true))
-    {
-    }
-
-    QLatin1StringView upper;
-    quint64 afterAngle; // 0 for texts that do not start with "<"
-    std::array<quint64, 2> words;
-    std::array<quint64, 2> masks;
-};
-
-// A tag and its closing form.
-struct Tag
-{
-    Text open;
-    Text close;
-};
 
 constexpr Tag BankIdTag{Text("<BANKID>"), Text("</BANKID>")};
 constexpr Tag AcctIdTag{Text("<ACCTID>"), Text("</ACCTID>")};
@@ -91,6 +27,9 @@ constexpr Tag FitIdTag{Text("<FITID>"), Text("</FITID>")};
 constexpr Tag CheckNumTag{Text("<CHECKNUM>"), Text("</CHECKNUM>")};
 constexpr Tag RefNumTag{Text("<REFNUM>"), Text("</REFNUM>")};
 constexpr Tag MemoTag{Text("<MEMO>"), Text("</MEMO>")};
+constexpr Tag CodeTag{Text("<CODE>"), Text("</CODE>")};
+constexpr Tag SeverityTag{Text("<SEVERITY>"), Text("</SEVERITY>")};
+constexpr Tag MessageTag{Text("<MESSAGE>"), Text("</MESSAGE>")};
 
 // Texts whose value is never read.
 constexpr Text EncodingText("ENCODING");
@@ -102,46 +41,16 @@ constexpr Text DtAsOfText("<DTASOF>");
 constexpr Text DtUserText("<DTUSER>");
 constexpr Text NameText("<NAME>");
 constexpr Text PayeeIdText("<PAYEEID>");
+// What the file answers: statements of the three kinds and the status of each answer.
+constexpr Text BankStatementText("<STMTRS>");
+constexpr Text CreditCardStatementText("<CCSTMTRS>");
+constexpr Text InvestmentStatementText("<INVSTMTRS>");
+constexpr Text StatusText("<STATUS>");
 
 constexpr qint32 FreeOrderBank = 21;
 constexpr int FreeOrderWindow = 8;
 constexpr qsizetype ToTheEnd = std::numeric_limits<qsizetype>::max();
-
-constexpr uchar asciiUpper(uchar c)
-{
-    return c >= 'a' && c <= 'z' ? uchar(c - ('a' - 'A')) : c;
-}
-
-// Whether an upper-case ASCII text stands at a place of a line, compared without regard to case.
-bool matchesAt(QByteArrayView line, qsizetype at, QLatin1StringView upper)
-{
-    if (at < 0 || at > line.size() - upper.size())
-        return false;
-    for (qsizetype k = 0; k < upper.size(); ++k)
-        if (asciiUpper(uchar(line[at + k])) != uchar(upper.data()[k]))
-            return false;
-    return true;
-}
-
-qsizetype searchFrom(QByteArrayView line, qsizetype from, QLatin1StringView upper)
-{
-    for (qsizetype at = from; at <= line.size() - upper.size(); ++at)
-        if (matchesAt(line, at, upper))
-            return at;
-    return -1;
-}
-
-// Removes control characters and spaces from both ends.
-QByteArrayView trimBlanks(QByteArrayView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && uchar(text[begin]) <= ' ')
-        ++begin;
-    while (end > begin && uchar(text[end - 1]) <= ' ')
-        --end;
-    return text.sliced(begin, end - begin);
-}
+const QLatin1StringView ErrorSeverity("ERROR");
 
 // The count characters from the 1-based position index; a position before the start counts from the start,
 // a count past the end stops there, a count below one gives nothing.
@@ -153,413 +62,6 @@ QString copy1(const QString &text, qsizetype index, qsizetype count)
     return text.sliced(from, std::min(count, text.size() - from));
 }
 
-QByteArrayView copy1(QByteArrayView text, qsizetype index, qsizetype count)
-{
-    const qsizetype from = std::max<qsizetype>(index, 1) - 1;
-    if (from >= text.size() || count <= 0)
-        return {};
-    return text.sliced(from, std::min(count, text.size() - from));
-}
-
-// One line of the file with the places of its first "<" and the fingerprints of the characters after each "<", so
-// that the many texts looked for on a line are mostly ruled out at once and otherwise compared, a word at a time,
-// only where a tag can start. The places of the last two texts found are kept: a tag found is looked up again at
-// once for its value.
-class OfxLine
-{
-public:
-    QByteArrayView text() const { return m_text; }
-
-    qsizetype indexOf(const Text &text) const
-    {
-        if (text.afterAngle && !(m_afterAngles & text.afterAngle))
-            return -1;
-        return indexOfFound(text);
-    }
-
-    bool contains(const Text &text) const { return indexOf(text) >= 0; }
-
-private:
-    friend class OfxLineReader;
-
-    static constexpr int KeptAngles = 8;
-
-    struct Found
-    {
-        const Text *text = nullptr;
-        qsizetype at = -1;
-    };
-
-    void clear()
-    {
-        m_text = {};
-        m_angleCount = 0;
-        m_moreAngles = false;
-        m_afterAngles = 0;
-        m_found = {};
-    }
-
-    // Kept out of line, so that ruling a text out stays a few instructions wherever it is asked.
-    Q_NEVER_INLINE qsizetype indexOfFound(const Text &text) const
-    {
-        for (const Found &found : m_found)
-            if (found.text == &text)
-                return found.at;
-        const qsizetype at = find(text);
-        if (at >= 0) {
-            m_found[1] = m_found[0];
-            m_found[0] = {&text, at};
-        }
-        return at;
-    }
-
-    qsizetype find(const Text &text) const
-    {
-        if (!text.afterAngle)
-            return searchFrom(m_text, 0, text.upper);
-        for (int k = 0; k < m_angleCount; ++k)
-            if (matchesWordsAt(m_angles[size_t(k)], text))
-                return m_angles[size_t(k)];
-        return m_moreAngles ? searchFrom(m_text, m_angles.back() + 1, text.upper) : -1;
-    }
-
-    // The reader leaves readable bytes after every line, so a text of up to sixteen characters is compared in two
-    // words; the masks keep bytes past the text out of the comparison.
-    bool matchesWordsAt(qsizetype at, const Text &text) const
-    {
-        if (at + text.upper.size() > m_text.size())
-            return false;
-        if (text.upper.size() > WordTextLength || at + WordTextLength > m_readable)
-            return matchesAt(m_text, at, text.upper);
-        const char *const bytes = m_text.data() + at;
-        return (qFromLittleEndian<quint64>(bytes) & text.masks[0]) == text.words[0]
-            && (qFromLittleEndian<quint64>(bytes + 8) & text.masks[1]) == text.words[1];
-    }
-
-    QByteArrayView m_text;
-    qsizetype m_readable = 0; // bytes that may be read from the start of the line, the line's and others
-    std::array<qsizetype, KeptAngles> m_angles{};
-    int m_angleCount = 0;
-    bool m_moreAngles = false;
-    quint64 m_afterAngles = 0;
-    mutable std::array<Found, 2> m_found{};
-};
-
-// Reads a file a block at a time and hands out its lines one after the other, as far as the walk needs them, so
-// that the file passes through memory once, as it does through cat. CR, LF and CR LF end a line; a line break at
-// the end of the file does not start another line. Without a byte-order mark the file is single-byte (Latin-1)
-// text; a file marked UTF-16 or UTF-32 is turned into UTF-8 at once, so that lines are always bytes, in which every
-// tag is ASCII.
-class OfxLineReader
-{
-public:
-    explicit OfxLineReader(const QString &path) : m_file(path)
-    {
-        if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            failToRead();
-        m_buffer.resize(std::clamp<qsizetype>(m_file.size(), SmallestBlock, BlockSize) + Slack, '\0');
-        fill();
-        readByteOrderMark();
-    }
-
-    // Moves to the following line; false, for good, once past the last.
-    bool next()
-    {
-        for (;;) {
-            if (m_atEnd && m_next >= m_end) {
-                m_line.clear();
-                return false;
-            }
-            if (scanLine())
-                return true;
-            fill();
-        }
-    }
-
-    const OfxLine &line() const { return m_line; }
-    // 1-based number of the current line.
-    qsizetype number() const { return m_number; }
-
-    QString text(QByteArrayView bytes) const { return m_utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes); }
-
-private:
-    static constexpr qsizetype BlockSize = 256 * 1024;
-    static constexpr qsizetype SmallestBlock = 64; // small files take a buffer of their size
-    static constexpr qsizetype Slack = WordTextLength; // zero bytes kept after the data
-
-    [[noreturn]] void failToRead() const
-    {
-        throw ModuleError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(m_file.fileName(), m_file.errorString()));
-    }
-
-    qsizetype capacity() const { return m_buffer.size() - Slack; }
-
-    QByteArrayView unread() const { return QByteArrayView(m_buffer.constData() + m_next, m_end - m_next); }
-
-    void readByteOrderMark()
-    {
-        const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(unread());
-        if (!marked)
-            return;
-        m_utf8 = true;
-        if (*marked == QStringConverter::Utf8) {
-            m_next += 3;
-            return;
-        }
-        QByteArray bytes = unread().toByteArray();
-        bytes += m_file.readAll();
-        QStringDecoder decoder(*marked);
-        m_buffer = QString(decoder.decode(bytes)).toUtf8();
-        m_next = 0;
-        m_end = m_buffer.size();
-        m_buffer.resize(m_end + Slack, '\0');
-        m_atEnd = true;
-    }
-
-    // Keeps the unread bytes at the start of the buffer and reads more after them; a line longer than the buffer
-    // makes it grow.
-    void fill()
-    {
-        const qsizetype kept = m_end - m_next;
-        std::memmove(m_buffer.data(), m_buffer.constData() + m_next, size_t(kept));
-        m_next = 0;
-        m_end = kept;
-        if (m_end == capacity())
-            m_buffer.resize(capacity() * 2 + Slack, '\0');
-        const qint64 read = m_file.read(m_buffer.data() + m_end, capacity() - m_end);
-        if (read < 0)
-            failToRead();
-        m_atEnd = read == 0;
-        m_end += qsizetype(read);
-    }
-
-    static bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
-
-    // One bit for each line end or "<" among the sixteen bytes from at (fewer at the end of the data).
-    static uint lineEndsAndAngles(const char *at, const char *end)
-    {
-#if defined(__SSE2__)
-        if (end - at >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-            const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
-                                                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
-                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')));
-            return uint(_mm_movemask_epi8(found));
-        }
-#endif
-        uint found = 0;
-        for (qsizetype k = 0; k < std::min<qsizetype>(16, end - at); ++k)
-            if (isLineEnd(at[k]) || at[k] == '<')
-                found |= 1u << k;
-        return found;
-    }
-
-    // Takes the line that starts at the next unread byte; false when the bytes read so far may not hold all of it.
-    bool scanLine()
-    {
-        m_line.clear();
-        const char *const begin = m_buffer.constData() + m_next;
-        const char *const end = m_buffer.constData() + m_end;
-        const char *at = end; // the line end, once found
-        for (const char *chunk = begin; chunk < end && at == end; chunk += 16) {
-            for (uint found = lineEndsAndAngles(chunk, end); found; found &= found - 1) {
-                const char *const byte = chunk + qCountTrailingZeroBits(found);
-                if (isLineEnd(*byte)) {
-                    at = byte;
-                    break;
-                }
-                noteAngle(byte - begin, byte + 1, end - byte - 1);
-            }
-        }
-        const bool crLfMaySplit = at + 1 == end && *at == '\r';
-        if (!m_atEnd && (at == end || crLfMaySplit))
-            return false;
-        m_line.m_text = QByteArrayView(begin, at - begin);
-        m_line.m_readable = m_buffer.constData() + m_buffer.size() - begin;
-        if (at < end && *at == '\r' && at + 1 < end && at[1] == '\n')
-            ++at;
-        m_next = std::min(at + 1, end) - m_buffer.constData();
-        ++m_number;
-        return true;
-    }
-
-    void noteAngle(qsizetype at, const char *following, qsizetype available)
-    {
-        m_line.m_afterAngles |= available >= FingerprintLength ? fingerprintOf(qFromBigEndian<quint32>(following))
-                                                               : fingerprint(following, available);
-        if (m_line.m_angleCount < OfxLine::KeptAngles)
-            m_line.m_angles[size_t(m_line.m_angleCount++)] = at;
-        else
-            m_line.m_moreAngles = true;
-    }
-
-    QFile m_file;
-    QByteArray m_buffer;
-    qsizetype m_next = 0; // first unread byte of the buffer
-    qsizetype m_end = 0;  // end of the bytes read into the buffer
-    bool m_atEnd = false;
-    bool m_utf8 = false;
-    qsizetype m_number = 0;
-    OfxLine m_line;
-};
-
-// The trimmed line after its first ">"; empty when it has none.
-QByteArrayView ValorAposTag(QByteArrayView line)
-{
-    const QByteArrayView trimmed = trimBlanks(line);
-    const qsizetype end = trimmed.indexOf('>');
-    return end < 0 ? QByteArrayView() : trimmed.sliced(end + 1);
-}
-
-// The value of a tag on its line: between the tag and its closing form when the line has that, else ValorAposTag.
-QByteArrayView tagValue(const OfxLine &line, const Tag &tag)
-{
-    const qsizetype close = line.indexOf(tag.close);
-    if (close < 0)
-        return ValorAposTag(line.text());
-    const qsizetype open = line.indexOf(tag.open);
-    const qsizetype start = open + tag.open.upper.size();
-    return open >= 0 && close > start ? line.text().sliced(start, close - start) : QByteArrayView();
-}
-
-qint32 toIntOrZero(QByteArrayView text)
-{
-    bool ok = false;
-    const qint32 value = trimBlanks(text).toInt(&ok);
-    return ok ? value : 0;
-}
-
-// An amount of the file. Amounts of at most six decimals under a trillion are also held as an exact count of
-// millionths, so that sums and differences of them carry no binary drift.
-struct Amount
-{
-    double value = 0.0;
-    std::optional<qint64> millionths = 0;
-};
-
-constexpr qint64 MillionthsPerUnit = 1'000'000;
-constexpr qsizetype ExactFractionDigits = 6;
-constexpr qsizetype ExactIntegerDigits = 12;
-
-bool allDigits(QByteArrayView text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The magnitude in millionths, when it has at most six decimals and is under a trillion.
-std::optional<qint64> exactMillionths(QByteArrayView integer, QByteArrayView fraction)
-{
-    while (integer.startsWith('0'))
-        integer = integer.sliced(1);
-    while (fraction.endsWith('0'))
-        fraction.chop(1);
-    if (integer.size() > ExactIntegerDigits || fraction.size() > ExactFractionDigits)
-        return std::nullopt;
-    qint64 units = 0;
-    for (char digit : integer)
-        units = units * 10 + (digit - '0');
-    qint64 parts = 0;
-    for (qsizetype k = 0; k < ExactFractionDigits; ++k)
-        parts = parts * 10 + (k < fraction.size() ? fraction[k] - '0' : 0);
-    return units * MillionthsPerUnit + parts;
-}
-
-// Both operands are exact and the division rounds once, so the double is the nearest to the decimal number.
-constexpr qint64 ExactlyDividedMillionths = qint64(1) << 53;
-
-std::optional<double> magnitudeOf(QByteArrayView integer, QByteArrayView fraction, std::optional<qint64> millionths)
-{
-    if (millionths && *millionths < ExactlyDividedMillionths)
-        return double(*millionths) / double(MillionthsPerUnit);
-    QVarLengthArray<char, 64> plain;
-    plain.append('0');
-    plain.append(integer.data(), integer.size());
-    plain.append('.');
-    plain.append(fraction.data(), fraction.size());
-    plain.append('0');
-    double magnitude = 0.0;
-    const auto [end, error] = std::from_chars(plain.cbegin(), plain.cend(), magnitude);
-    if (error != std::errc() || end != plain.cend())
-        return std::nullopt;
-    return magnitude;
-}
-
-// NormalizaDecimal and the conversion after it: "." and "," both stand for the decimal point, and what is left must
-// be a plain decimal number, blanks around it and a sign before it allowed. "1.234,56" has two points: refused.
-std::optional<Amount> readDecimal(QByteArrayView text)
-{
-    text = trimBlanks(text);
-    const bool negative = text.startsWith('-');
-    if (negative || text.startsWith('+'))
-        text = text.sliced(1);
-    const qsizetype point = std::find_if(text.begin(), text.end(), [](char c) { return c == '.' || c == ','; }) - text.begin();
-    const QByteArrayView integer = text.first(point);
-    const QByteArrayView fraction = point == text.size() ? QByteArrayView() : text.sliced(point + 1);
-    if ((integer.isEmpty() && fraction.isEmpty()) || !allDigits(integer) || !allDigits(fraction))
-        return std::nullopt;
-
-    const std::optional<qint64> millionths = exactMillionths(integer, fraction);
-    const std::optional<double> magnitude = magnitudeOf(integer, fraction, millionths);
-    if (!magnitude)
-        return std::nullopt;
-    if (negative)
-        return Amount{-*magnitude, millionths ? std::optional<qint64>(-*millionths) : std::nullopt};
-    return Amount{*magnitude, millionths};
-}
-
-// A sum of amounts, exact for as long as every amount added is.
-class AmountSum
-{
-public:
-    void add(const Amount &amount)
-    {
-        m_sum.value += amount.value;
-        qint64 exact = 0;
-        if (m_sum.millionths && amount.millionths && !__builtin_add_overflow(*m_sum.millionths, *amount.millionths, &exact))
-            m_sum.millionths = exact;
-        else
-            m_sum.millionths.reset();
-    }
-
-    const Amount &total() const { return m_sum; }
-
-private:
-    Amount m_sum;
-};
-
-double difference(const Amount &minuend, const Amount &subtrahend)
-{
-    qint64 exact = 0;
-    if (minuend.millionths && subtrahend.millionths
-        && !__builtin_sub_overflow(*minuend.millionths, *subtrahend.millionths, &exact))
-        return double(exact) / double(MillionthsPerUnit);
-    return minuend.value - subtrahend.value;
-}
-
-int digitsOrZero(QByteArrayView digits)
-{
-    if (digits.isEmpty() || !allDigits(digits))
-        return 0;
-    int value = 0;
-    for (char digit : digits)
-        value = value * 10 + (digit - '0');
-    return value;
-}
-
-// Year, month and day from the first eight characters (YYYYMMDD), each 0 when not a number; none when impossible.
-// Only ASCII digits make a number, so counting bytes instead of characters changes nothing here.
-std::optional<QDate> dateFromText(QByteArrayView value)
-{
-    value = trimBlanks(value);
-    const int year = digitsOrZero(copy1(value, 1, 4));
-    const int month = digitsOrZero(copy1(value, 5, 2));
-    const int day = digitsOrZero(copy1(value, 7, 2));
-    const QDate date(year, month, day);
-    if (year < 1 || !date.isValid())
-        return std::nullopt;
-    return date;
-}
-
 } // namespace
 
 // One walk over the lines of a file, filling a reader with what it finds. The transaction parsers move the walk
@@ -567,7 +69,7 @@ std::optional<QDate> dateFromText(QByteArrayView value)
 class OfxStatementParser
 {
 public:
-    OfxStatementParser(OfxLineReader &lines, const QString &format, int posFinalMemo, TYMOFXReader &out)
+    OfxStatementParser(OfxLines &lines, const QString &format, int posFinalMemo, TYMOFXReader &out)
         : m_lines(lines), m_format(format), m_posFinalMemo(posFinalMemo), m_out(out)
     {
     }
@@ -586,6 +88,11 @@ public:
         }
         m_out.m_finalBalance = m_finalBalance.value;
         m_out.m_initialBalance = difference(m_finalBalance, m_amountSum.total());
+        const auto error = std::find_if(m_statuses.cbegin(), m_statuses.cend(), [](const TOFXStatus &status) {
+            return status.Severity.compare(ErrorSeverity, Qt::CaseInsensitive) == 0;
+        });
+        if (error != m_statuses.cend())
+            m_out.m_errorStatus = *error;
         return body;
     }
 
@@ -603,10 +110,15 @@ private:
 
     void readBodyLine(const OfxLine &line)
     {
-        if (line.contains(BankIdTag.open))
+        if (line.contains(BankIdTag.open)) {
             m_out.m_bankId = toIntOrZero(tagValue(line, BankIdTag));
-        if (line.contains(AcctIdTag.open))
+            m_out.m_bankIdLine = int(m_lines.number());
+        }
+        if (line.contains(AcctIdTag.open)) {
             readAccountId(line);
+            m_out.m_accountIdLine = int(m_lines.number());
+        }
+        readAnswer(line);
         if (line.contains(AcctTypeTag.open))
             m_out.m_accountType = text(tagValue(line, AcctTypeTag));
         if (line.contains(LedgerTag.open))
@@ -615,6 +127,33 @@ private:
             LeBlocoLivre(line);
         else if (line.contains(StmtTrnText))
             readFixedOrderBlock();
+    }
+
+    // What the file answers: statements of each kind, and the status of each answer (code, severity and message,
+    // which may stand on one line or on lines of their own).
+    void readAnswer(const OfxLine &line)
+    {
+        if (line.contains(BankStatementText))
+            m_out.m_bankStatement = true;
+        if (line.contains(CreditCardStatementText))
+            m_out.m_creditCardStatement = true;
+        if (line.contains(InvestmentStatementText))
+            m_out.m_investmentStatement = true;
+        if (line.contains(StatusText))
+            m_statuses.emplace_back();
+        if (line.contains(CodeTag.open))
+            currentStatus().Code = text(trimBlanks(tagValue(line, CodeTag)));
+        if (line.contains(SeverityTag.open))
+            currentStatus().Severity = text(trimBlanks(tagValue(line, SeverityTag)));
+        if (line.contains(MessageTag.open))
+            currentStatus().Message = text(trimBlanks(tagValue(line, MessageTag)));
+    }
+
+    TOFXStatus &currentStatus()
+    {
+        if (m_statuses.empty())
+            m_statuses.emplace_back();
+        return m_statuses.back();
     }
 
     // Of the account format only the first "C" (where the account number starts) and the first "D" (where its
@@ -643,8 +182,7 @@ private:
     // MEMO comes last. A tag out of its place is not looked for further.
     void readFixedOrderBlock()
     {
-        beginBlock(StmtTrnText);
-        TOFXItem &item = m_out.m_items.emplace_back();
+        TOFXItem &item = beginItem();
         const OfxLine *line = &nextLine();
         if (line->contains(TrnTypeTag.open))
             item.MovType = movType(*line);
@@ -688,8 +226,7 @@ private:
     // The line after DTUSER, CHECKNUM, NAME and PAYEEID is passed over unexamined, as that bank's files are read.
     void readFreeOrderBlock()
     {
-        beginBlock(StmtTrnText);
-        TOFXItem &item = m_out.m_items.emplace_back();
+        TOFXItem &item = beginItem();
         bool hasReference = false;
         for (int examined = 0; examined < FreeOrderWindow; ++examined) {
             const OfxLine &line = nextLine();
@@ -727,6 +264,14 @@ private:
             m_finalBalance = amount(line, BalAmtTag);
         if (nextLine().contains(DtAsOfText))
             skipLine();
+    }
+
+    TOFXItem &beginItem()
+    {
+        beginBlock(StmtTrnText);
+        TOFXItem &item = m_out.m_items.emplace_back();
+        item.Line = int(m_blockLine);
+        return item;
     }
 
     void beginBlock(const Text &tag)
@@ -795,7 +340,7 @@ private:
     QString fitId(const OfxLine &line) const
     {
         if (!line.contains(FitIdTag.close))
-            return text(ValorAposTag(line.text()));
+            return text(valueAfterTag(line.text()));
         const QByteArrayView id = trimBlanks(tagValue(line, FitIdTag));
         if (!id.startsWith('-'))
             return text(id);
@@ -813,12 +358,15 @@ private:
             const qsizetype tagColumn = text(line.text().first(line.indexOf(MemoTag.open))).size() + 1;
             value = copy1(text(line.text()), tagColumn + MemoTag.open.upper.size(), qsizetype(m_posFinalMemo) - tagColumn - 7);
         } else {
-            return text(ValorAposTag(line.text()));
+            return text(valueAfterTag(line.text()));
         }
-        return repairUtf8 ? TYMOFXReader::FormataString(m_out.m_formatLing, value) : value;
+        // text read as UTF-8 is what the file says; only single-byte text may hold UTF-8 misread
+        return repairUtf8 && m_lines.encoding() == importer::TextEncoding::Windows1252
+            ? TYMOFXReader::FormataString(m_out.m_formatLing, value)
+            : value;
     }
 
-    OfxLineReader &m_lines;
+    OfxLines &m_lines;
     const QString &m_format;
     const int m_posFinalMemo;
     TYMOFXReader &m_out;
@@ -828,6 +376,7 @@ private:
     AmountSum m_amountSum;
     static constexpr qsizetype KeptMovTypes = 16;
     QVarLengthArray<std::pair<QByteArray, QString>, KeptMovTypes> m_movTypes;
+    std::vector<TOFXStatus> m_statuses;
 };
 
 bool TYMOFXReader::Process(const QString &Formato, int PosFinalMemo)
@@ -835,14 +384,20 @@ bool TYMOFXReader::Process(const QString &Formato, int PosFinalMemo)
     m_items.clear();
     if (!QFileInfo(m_ofxFile).isFile())
         return false;
-    TYMOFXReader read;
-    read.m_ofxFile = m_ofxFile;
-    *this = read; // a file that fails to read leaves the reader empty, not with the values of the one before
+    const QString file = m_ofxFile;
+    *this = TYMOFXReader(); // a file that fails to read leaves the reader empty, not with the values of the one before
+    m_ofxFile = file;
     // Bank files spend well over 128 bytes on a transaction: reserving that many items spares the list its growth,
     // and the pages of the items never used are never touched.
-    read.m_items.reserve(size_t(QFileInfo(m_ofxFile).size() / 128));
-    OfxLineReader lines(m_ofxFile);
-    const bool body = OfxStatementParser(lines, Formato, PosFinalMemo, read).run();
+    const size_t expectedItems = size_t(QFileInfo(file).size() / 128);
+    TYMOFXReader read;
+    const bool body = importer::readLines(importer::LineInput::file(file, '<'), [&](importer::LineSource &source) {
+        read = TYMOFXReader();
+        read.m_ofxFile = file;
+        read.m_items.reserve(expectedItems);
+        OfxLines lines(source);
+        return OfxStatementParser(lines, Formato, PosFinalMemo, read).run();
+    });
     *this = std::move(read);
     return body;
 }
@@ -875,13 +430,10 @@ QString TYMOFXReader::FormataString(const QString &fFormato, const QString &fStr
 {
     if (!fFormato.contains(QLatin1StringView("UTF"), Qt::CaseInsensitive))
         return fString;
-    // Only text of single-byte characters that together form valid UTF-8 can have been misread that way;
-    // anything else (plain ASCII, text already decoded) is left as it is.
-    const bool singleBytes = std::all_of(fString.begin(), fString.end(), [](QChar c) { return c.unicode() <= 0xFF; });
-    const bool ascii = std::all_of(fString.begin(), fString.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (ascii || !singleBytes)
+    // Only text of characters of the code page whose bytes there form valid UTF-8 can have been misread that way;
+    // anything else (text already decoded, a character the code page does not have) is left as it is.
+    const std::optional<QByteArray> bytes = importer::toWindows1252(fString);
+    if (!bytes || !importer::isUtf8(*bytes))
         return fString;
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    const QString repaired = utf8.decode(fString.toLatin1());
-    return utf8.hasError() ? fString : repaired;
+    return QString::fromUtf8(*bytes);
 }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 #include <vector>
 
 // One transaction block of an OFX statement file. Fields the block does not carry stay empty, 0 or the zero date.
@@ -13,6 +14,15 @@ struct TOFXItem
     QString ID;                    // <FITID>
     QString Document;              // <CHECKNUM>, replaced by <REFNUM> when the block has both
     QString Desc;                  // <MEMO>
+    int Line = 0;                  // the line of <STMTTRN>, 1-based
+};
+
+// The status of an answer of the file (<STATUS>): a code, a severity (INFO, WARN, ERROR) and the bank's message.
+struct TOFXStatus
+{
+    QString Code;
+    QString Severity;
+    QString Message;
 };
 
 // Line-oriented reader of OFX bank statement files, with and without closing tags. It is not an SGML or XML
@@ -34,7 +44,8 @@ public:
 
     // 1-based position of the nOcorr-th occurrence of iString in fString, overlapping occurrences counted; 0 if fewer.
     static int StrPos(const QString &iString, const QString &fString, int nOcorr);
-    // Repairs UTF-8 text that was read as single-byte text, when fFormato names a UTF encoding.
+    // Repairs UTF-8 text that was read as Windows-1252 text, when fFormato names a UTF encoding. Text that cannot be
+    // such a misreading is returned as it is.
     static QString FormataString(const QString &fFormato, const QString &fString);
 
     const QString &OFXFile() const { return m_ofxFile; }
@@ -46,6 +57,16 @@ public:
     const QString &FormatLing() const { return m_formatLing; }
     double InitialBalance() const { return m_initialBalance; }
     double FinalBalance() const { return m_finalBalance; }
+    // The lines of <BANKID> and <ACCTID>, 0 when the file has none.
+    int BankIDLine() const { return m_bankIdLine; }
+    int AccountIDLine() const { return m_accountIdLine; }
+
+    // What the file answers: a bank statement (<STMTRS>), a credit-card statement (<CCSTMTRS>), an investment
+    // statement (<INVSTMTRS>); and the first status of severity ERROR, if any.
+    bool BankStatement() const { return m_bankStatement; }
+    bool CreditCardStatement() const { return m_creditCardStatement; }
+    bool InvestmentStatement() const { return m_investmentStatement; }
+    const std::optional<TOFXStatus> &ErrorStatus() const { return m_errorStatus; }
 
 private:
     friend class OfxStatementParser;
@@ -57,5 +78,11 @@ private:
     QString m_formatLing;
     double m_initialBalance = 0.0;
     double m_finalBalance = 0.0;
+    int m_bankIdLine = 0;
+    int m_accountIdLine = 0;
+    bool m_bankStatement = false;
+    bool m_creditCardStatement = false;
+    bool m_investmentStatement = false;
+    std::optional<TOFXStatus> m_errorStatus;
     std::vector<TOFXItem> m_items;
 };

@@ -13,13 +13,14 @@ add_library(extrato_import_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/InconsistencyTable.cpp ${CMAKE_CURRENT_LIST_DIR}/InconsistencyTable.h
   ${CMAKE_CURRENT_LIST_DIR}/OfxSource.cpp ${CMAKE_CURRENT_LIST_DIR}/OfxSource.h
   ${CMAKE_CURRENT_LIST_DIR}/ReaderTraits.cpp ${CMAKE_CURRENT_LIST_DIR}/ReaderTraits.h
+  ${CMAKE_CURRENT_LIST_DIR}/StagingColumns.cpp ${CMAKE_CURRENT_LIST_DIR}/StagingColumns.h
   ${CMAKE_CURRENT_LIST_DIR}/StagingQuery.cpp ${CMAKE_CURRENT_LIST_DIR}/StagingQuery.h
   ${CMAKE_CURRENT_LIST_DIR}/StagingRow.h
   ${CMAKE_CURRENT_LIST_DIR}/StagingTables.cpp ${CMAKE_CURRENT_LIST_DIR}/StagingTables.h
   ${CMAKE_CURRENT_LIST_DIR}/StatementEntry.h
   ${CMAKE_CURRENT_LIST_DIR}/StatementSource.h
-  ${CMAKE_CURRENT_LIST_DIR}/TextLines.cpp ${CMAKE_CURRENT_LIST_DIR}/TextLines.h
   ${CMAKE_CURRENT_LIST_DIR}/TxtFile.cpp ${CMAKE_CURRENT_LIST_DIR}/TxtFile.h
 )
 target_include_directories(extrato_import_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(extrato_import_core PUBLIC extrato_statement_core extrato_ofxreader extrato_core extrato_db)
+target_link_libraries(extrato_import_core PUBLIC extrato_statement_core extrato_ofxreader extrato_core extrato_db
+                      PRIVATE extrato_erp)

@@ -12,15 +12,6 @@ using namespace importtest;
 
 namespace {
 
-QStringList linesOf(const QByteArray &bytes)
-{
-    const TextLines lines(bytes);
-    QStringList out;
-    for (qsizetype i = 0; i < lines.count(); ++i)
-        out << lines.line(i);
-    return out;
-}
-
 QList<StatementEntry> entriesOf(const FebrabanFile &file, const Period &period = {QDate(1890, 1, 1), QDate(2300, 1, 1)})
 {
     QList<StatementEntry> entries;
@@ -51,28 +42,6 @@ const FebrabanColumns &columnsOf(ReaderKind kind)
 }
 
 } // namespace
-
-TEST(ImportTextLines, LineBreaksOfEveryKindEndALineAndAFinalBreakOpensNone)
-{
-    const struct
-    {
-        QByteArray bytes;
-        QStringList lines;
-    } cases[] = {
-        {"A\r\nB\r\n", {"A", "B"}},
-        {"A\nB", {"A", "B"}},
-        {"A\rB\r", {"A", "B"}},
-        {"A\r\n\r\n", {"A", ""}},
-        {"A\n\rB", {"A", "", "B"}},
-        {"", {}},
-        {"\xEF\xBB\xBF" "AB\n", {"AB"}},
-        // valid UTF-8 gives one column per character; other bytes one column per byte
-        {"S\xC3\x83O\n", {QStringLiteral("SÃO")}},
-        {"S\xC3O\n", {QStringLiteral("SÃO")}},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(linesOf(c.bytes), c.lines) << c.bytes.toStdString();
-}
 
 TEST(ImportFixedWidthRecord, FieldsConvertOrNameTheLineFieldAndColumns)
 {
@@ -115,8 +84,8 @@ TEST(ImportFebrabanFile, BalanceOfTheLastLotHeaderAndTotalsOfTheLastTrailer)
         {"large amounts", {febrabanLotHeader(999999999999999999, u'C')}, "9999999999999999.99", "0.00", "0.00"},
     };
     for (const auto &c : cases) {
-        const TextLines lines(fileOf(c.lines));
-        FebrabanFile file(lines, columnsOf(ReaderKind::PadraoFebraban));
+        const QByteArray bytes = fileOf(c.lines);
+        FebrabanFile file(bytes, columnsOf(ReaderKind::PadraoFebraban));
         ASSERT_TRUE(file.readBalances()) << c.name;
         EXPECT_EQ(file.balances().saldoInicial.toDecimalText(), QLatin1String(c.saldo)) << c.name;
         EXPECT_EQ(file.balances().totalDebito.toDecimalText(), QLatin1String(c.debito)) << c.name;
@@ -134,11 +103,10 @@ TEST(ImportFebrabanFile, AnyLineNotExactly240CharactersLongRefusesTheFile)
         fileOf({FixedLine(200).text(8, QStringLiteral("9"))}), // a line of an ignored type
     };
     for (const QByteArray &bytes : refused) {
-        const TextLines lines(bytes);
-        EXPECT_FALSE(FebrabanFile(lines, columnsOf(ReaderKind::Bradesco)).readBalances());
+        EXPECT_FALSE(FebrabanFile(bytes, columnsOf(ReaderKind::Bradesco)).readBalances());
     }
-    const TextLines lines(fileOf({febrabanFileHeader(), good}));
-    EXPECT_TRUE(FebrabanFile(lines, columnsOf(ReaderKind::Bradesco)).readBalances());
+    const QByteArray bytes = fileOf({febrabanFileHeader(), good});
+    EXPECT_TRUE(FebrabanFile(bytes, columnsOf(ReaderKind::Bradesco)).readBalances());
 }
 
 TEST(ImportFebrabanFile, EachReaderTakesDescriptionAndDocumentFromItsOwnColumns)
@@ -161,8 +129,8 @@ TEST(ImportFebrabanFile, EachReaderTakesDescriptionAndDocumentFromItsOwnColumns)
          "0000012345                             "},
     };
     for (const auto &c : cases) {
-        const TextLines lines(fileOf({febrabanDetail(entry, c.variant)}));
-        const QList<StatementEntry> entries = entriesOf(FebrabanFile(lines, columnsOf(c.reader)));
+        const QByteArray bytes = fileOf({febrabanDetail(entry, c.variant)});
+        const QList<StatementEntry> entries = entriesOf(FebrabanFile(bytes, columnsOf(c.reader)));
         ASSERT_EQ(entries.size(), 1);
         const StatementEntry &read = entries.first();
         EXPECT_EQ(read.historico, QLatin1String(c.description));
@@ -187,7 +155,7 @@ TEST(ImportFebrabanFile, OnlyDetailsOfThePeriodBoundsIncludedAreHandedOver)
         entry.cents = day;
         lines << febrabanDetail(entry, FebrabanVariant::Generic);
     }
-    const TextLines text(fileOf(lines));
+    const QByteArray text = fileOf(lines);
     const FebrabanFile file(text, columnsOf(ReaderKind::PadraoFebraban));
     QList<QDate> days;
     for (const StatementEntry &entry : entriesOf(file, {QDate(2024, 5, 6), QDate(2024, 5, 7)}))
@@ -208,8 +176,8 @@ TEST(ImportFebrabanFile, ConversionErrorsNameLineAndFieldAfterTheEarlierEntriesW
     badAmount.replace(150, 18, QStringLiteral("0000000000000012A4"));
     QString badDate = good;
     badDate.replace(142, 8, QStringLiteral("30022024"));
-    const TextLines lines(fileOf({good, badAmount, badDate}));
-    const FebrabanFile file(lines, columnsOf(ReaderKind::Bradesco));
+    const QByteArray bytes = fileOf({good, badAmount, badDate});
+    const FebrabanFile file(bytes, columnsOf(ReaderKind::Bradesco));
     int handedOver = 0;
     EXPECT_EQ(conversionError([&] { file.forEachEntry({QDate(2000, 1, 1), QDate(2100, 1, 1)},
                                                       [&](const StatementEntry &) { ++handedOver; }); }),
@@ -229,8 +197,8 @@ TEST(ImportTxtFile, EntryCodeSplitsCreditsFromDebitsAndTheWholeFileMakesTheTotal
     debit.code = 199;
     debit.cents = 250;
     debit.date = QDate(2020, 1, 1);
-    const TextLines lines(fileOf({txtBalance(5000, u'C'), txtBalance(777, u'D'), txtEntry(credit), txtEntry(debit)}));
-    TxtFile file(lines);
+    const QByteArray bytes = fileOf({txtBalance(5000, u'C'), txtBalance(777, u'D'), txtEntry(credit), txtEntry(debit)});
+    TxtFile file(bytes);
     ASSERT_TRUE(file.readBalances());
     EXPECT_EQ(file.balances().saldoInicial.toDecimalText(), QStringLiteral("-7.77"));
     EXPECT_EQ(file.balances().totalCredito.toDecimalText(), QStringLiteral("10.00"));
@@ -260,8 +228,8 @@ TEST(ImportTxtFile, EntryFieldsAsStaged)
     for (const auto &d : documents) {
         entry.document = QLatin1String(d.document);
         entry.alternativeDocument = QLatin1String(d.alternative);
-        const TextLines lines(fileOf({txtEntry(entry)}));
-        const QList<StatementEntry> entries = entriesOf(TxtFile(lines));
+        const QByteArray bytes = fileOf({txtEntry(entry)});
+        const QList<StatementEntry> entries = entriesOf(TxtFile(bytes));
         ASSERT_EQ(entries.size(), 1);
         const StatementEntry &read = entries.first();
         EXPECT_EQ(read.numeroDocumento, QLatin1String(d.staged));
@@ -277,8 +245,8 @@ TEST(ImportTxtFile, EntryFieldsAsStaged)
 TEST(ImportTxtFile, A201CharacterLineAnywhereRefusesTheFile)
 {
     TxtEntry entry;
-    const TextLines lines(fileOf({txtEntry(entry), txtEntry(entry) + u' ', txtEntry(entry)}));
-    EXPECT_FALSE(TxtFile(lines).readBalances());
+    const QByteArray bytes = fileOf({txtEntry(entry), txtEntry(entry) + u' ', txtEntry(entry)});
+    EXPECT_FALSE(TxtFile(bytes).readBalances());
 }
 
 TEST(ImportTxtFile, NonNumericEntryCodeIsAConversionErrorOfTheFirstPass)
@@ -286,8 +254,8 @@ TEST(ImportTxtFile, NonNumericEntryCodeIsAConversionErrorOfTheFirstPass)
     TxtEntry entry;
     QString line = txtEntry(entry);
     line.replace(42, 3, QStringLiteral("2X0"));
-    const TextLines lines(fileOf({txtEntry(entry), line}));
-    TxtFile file(lines);
+    const QByteArray bytes = fileOf({txtEntry(entry), line});
+    TxtFile file(bytes);
     EXPECT_EQ(conversionError([&] { file.readBalances(); }),
               QStringLiteral("Linha 2, campo código do lançamento (colunas 43-45): '2X0' não é um número."));
 }

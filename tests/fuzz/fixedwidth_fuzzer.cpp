@@ -39,12 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const ReaderKind reader = Readers[data[0] % std::size(Readers)];
-    const TextLines lines(QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)));
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     if (reader == ReaderKind::Txt) {
-        TxtFile file(lines);
+        TxtFile file(bytes);
         readBothPasses(file);
     } else {
-        FebrabanFile file(lines, ReaderTraits::of(reader).febrabanColumns);
+        FebrabanFile file(bytes, ReaderTraits::of(reader).febrabanColumns);
         readBothPasses(file);
     }
     return 0;

@@ -1,4 +1,5 @@
 #include "ModuleError.h"
+#include "TextEncoding.h"
 #include "YMOFXReader.h"
 
 #include <QFile>
@@ -358,24 +359,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Bank 21 ------------------------------------------------------------------------------------------------------
 
+// A file with a Windows-1252 byte is read as Windows-1252, and its UTF-8 memos are misread: bank 21, declaring UTF-8,
+// has them repaired; a file that is UTF-8 throughout needs no repair for any bank.
 TEST_F(OfxFile, Bank21RestoresUtf8MemosWhenTheFileDeclaresUtf8)
 {
     const QByteArray file = QByteArray("OFXHEADER:100\nENCODING:UTF-8\n<OFX>\n<BANKID>21</BANKID>\n<BANKTRANLIST>\n"
                                        "<STMTTRN>\n<MEMO>CONVÊNIO ÁGUA</MEMO>\n<TRNAMT>-80,00</TRNAMT>\n"
-                                       "<TRNTYPE>DEBIT</TRNTYPE>\n<DTPOSTED>20240105</DTPOSTED>\n</STMTTRN>\n"
-                                       "<STMTTRN>\n<MEMO>CONVÊNIO ÁGUA\n</STMTTRN>\n"
-                                       "</BANKTRANLIST>\n</OFX>\n");
+                                       "<TRNTYPE>DEBIT</TRNTYPE>\n<DTPOSTED>20240105</DTPOSTED>\n"
+                                       "</STMTTRN>\n<STMTTRN>\n<MEMO>CONVÊNIO ÁGUA\n</STMTTRN>\n"
+                                       "</BANKTRANLIST>\n</OFX>\n<!-- \x96 -->\n");
+    const QString misread = importer::fromWindows1252(QStringLiteral("CONVÊNIO ÁGUA").toUtf8());
     ASSERT_TRUE(process(file));
     EXPECT_EQ(reader.FormatLing(), QStringLiteral("UTF-"));
     ASSERT_EQ(reader.Count(), 2);
     expectSameItem(reader.Get(0), {"DEBIT", QDate(2024, 1, 5), -80.0, "", "", QStringLiteral("CONVÊNIO ÁGUA")});
     // Only the closing-tag and the column forms of the memo are repaired.
-    EXPECT_EQ(reader.Get(1).Desc, QString::fromLatin1(QByteArray("CONVÊNIO ÁGUA")));
+    EXPECT_EQ(reader.Get(1).Desc, misread);
 
-    ASSERT_TRUE(process("ENCODING:UTF-8\n<OFX>\n<BANKID>341\n<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n"
-                        "<TRNAMT>1\n<FITID>1\n<CHECKNUM>1\n<MEMO>CONVÊNIO ÁGUA</MEMO>\n</STMTTRN>\n</OFX>\n"));
+    const QByteArray otherBank = "ENCODING:UTF-8\n<OFX>\n<BANKID>341\n<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n"
+                                 "<TRNAMT>1\n<FITID>1\n<CHECKNUM>1\n<MEMO>CONVÊNIO ÁGUA</MEMO>\n</STMTTRN>\n</OFX>\n";
+    ASSERT_TRUE(process(otherBank + "<!-- \x96 -->\n"));
     ASSERT_EQ(reader.Count(), 1);
-    EXPECT_EQ(reader.Get(0).Desc, QString::fromLatin1(QByteArray("CONVÊNIO ÁGUA"))) << "other banks keep the bytes";
+    EXPECT_EQ(reader.Get(0).Desc, misread) << "other banks keep the text as read";
+    ASSERT_TRUE(process(otherBank));
+    EXPECT_EQ(reader.Get(0).Desc, QStringLiteral("CONVÊNIO ÁGUA"));
 }
 
 TEST_F(OfxFile, Bank21LooksAtEightLinesAndPassesOverTheLineAfterSomeTags)
@@ -494,13 +501,13 @@ TEST_F(OfxFile, ASecondFileStartsFromNothing)
     EXPECT_EQ(reader.InitialBalance(), 0.0);
 }
 
-TEST_F(OfxFile, ByteOrderMarksAreHonouredAndOtherwiseTheFileIsLatin1)
+TEST_F(OfxFile, AByteOrderMarkWinsThenUtf8ThroughoutThenWindows1252)
 {
-    const QString memo = QStringLiteral("AÇÃO Nº 5");
-    const QString text = QStringLiteral("<OFX>\n<STMTTRN>\n\n\n\n\n<CHECKNUM>1\n<MEMO>%1\n</STMTTRN>\n</OFX>\n").arg(memo);
+    const QString memo = QStringLiteral("AÇÃO Nº 5 – “DA  NET SERVIÇOS” €");
+    const QString text = QStringLiteral("CHARSET:1252\n<OFX>\n<STMTTRN>\n\n\n\n\n<CHECKNUM>1\n<MEMO>%1\n</STMTTRN>\n</OFX>\n").arg(memo);
     QByteArray utf16 = "\xFF\xFE";
     utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    const std::vector<QByteArray> files{"\xEF\xBB\xBF" + text.toUtf8(), utf16, text.toLatin1()};
+    const std::vector<QByteArray> files{"\xEF\xBB\xBF" + text.toUtf8(), utf16, text.toUtf8(), *importer::toWindows1252(text)};
     for (const QByteArray &file : files) {
         ASSERT_TRUE(process(file));
         ASSERT_EQ(reader.Count(), 1);

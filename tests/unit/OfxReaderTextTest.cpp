@@ -1,3 +1,4 @@
+#include "TextEncoding.h"
 #include "YMOFXReader.h"
 
 #include <gtest/gtest.h>
@@ -51,14 +52,14 @@ class OfxFormataString : public ::testing::TestWithParam<RepairCase>
 {
 };
 
-TEST_P(OfxFormataString, RepairsUtf8ReadAsSingleBytesOnlyForUtfFormats)
+TEST_P(OfxFormataString, RepairsUtf8ReadAsWindows1252OnlyForUtfFormatsAndKeepsCorrectText)
 {
     const RepairCase &c = GetParam();
     EXPECT_EQ(TYMOFXReader::FormataString(QString::fromUtf8(c.format), c.text), c.repaired);
 }
 
-const QString Accented = QStringLiteral("CONVÊNIO ÁGUA");
-const QString Misread = QString::fromLatin1(Accented.toUtf8());
+const QString Accented = QStringLiteral("CONVÊNIO ÁGUA – SERVIÇOS");
+const QString Misread = importer::fromWindows1252(Accented.toUtf8());
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, OfxFormataString,
@@ -67,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RepairCase{"UTF-", QStringLiteral("TARIFA"), QStringLiteral("TARIFA")},
                       // Text that is not misread UTF-8 is kept rather than turned into replacement characters.
                       RepairCase{"UTF-", Accented, Accented},
-                      RepairCase{"UTF-", QString::fromLatin1("PAGTO \xC3"), QString::fromLatin1("PAGTO \xC3")},
-                      RepairCase{"UTF-", QStringLiteral("€ 5"), QStringLiteral("€ 5")}));
+                      RepairCase{"UTF-", QStringLiteral("PAGTO Ã"), QStringLiteral("PAGTO Ã")},
+                      RepairCase{"UTF-", QStringLiteral("€ 5 “X”"), QStringLiteral("€ 5 “X”")},
+                      // characters the code page does not have cannot come from a misreading
+                      RepairCase{"UTF-", QStringLiteral("SERVIÃ\u0087OS Ω"), QStringLiteral("SERVIÃ\u0087OS Ω")}));
 
 } // namespace
