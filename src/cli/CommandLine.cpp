@@ -31,6 +31,31 @@ int usageFailure(const Command &command, const QString &message)
     return UsageFailure;
 }
 
+bool asksForHelp(const QStringList &arguments)
+{
+    return arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"));
+}
+
+int printHelp(const Command &command, QTextStream &stream)
+{
+    stream << "uso: extrato " << command.verb << ' ' << command.usage << "\n\n" << command.summary << '\n';
+    QList<OptionHelp> options = command.options;
+    options << OptionHelp{QStringLiteral("--help"), QStringLiteral("mostra esta ajuda")};
+    qsizetype width = 0;
+    for (const OptionHelp &option : options)
+        width = std::max(width, option.option.size());
+    stream << "\nopções:\n";
+    for (const OptionHelp &option : options)
+        stream << "  " << option.option.leftJustified(width + 2) << option.meaning << '\n';
+    if (!command.exitCodes.isEmpty()) {
+        stream << "\ncódigos de saída:\n";
+        for (const ExitCodeHelp &exit : command.exitCodes)
+            stream << "  " << exit.code << "  " << exit.meaning << '\n';
+    }
+    stream.flush();
+    return Success;
+}
+
 std::optional<Options> Options::parse(const Command &command, const QStringList &arguments, const QList<OptionSpec> &accepted)
 {
     Options options;

@@ -19,6 +19,10 @@ QTextStream &standardError();
 int fail(const QString &message);
 // Reports a wrong call of a command with its usage line; returns UsageFailure.
 int usageFailure(const Command &command, const QString &message);
+// Whether the call asks for the verb's help ("--help" or "-h" among its arguments).
+bool asksForHelp(const QStringList &arguments);
+// Prints the verb's usage, summary, options and exit codes; returns Success.
+int printHelp(const Command &command, QTextStream &stream);
 
 struct OptionSpec
 {

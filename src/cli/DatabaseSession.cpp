@@ -23,6 +23,13 @@ DatabaseSession::~DatabaseSession()
     erp::closeSession(SessionName);
 }
 
+OptionHelp databaseOption()
+{
+    return {QStringLiteral("--db URL"),
+            QStringLiteral("o banco de dados do ERP: sqlite:PASTA ou postgresql://usuário@servidor:porta/banco (a senha vem "
+                           "de PGPASSWORD ou de ~/.pgpass)")};
+}
+
 std::optional<erp::DatabaseUrl> databaseUrl(const Command &command, const Options &options)
 {
     try {

@@ -29,6 +29,9 @@ private:
     std::unique_ptr<db::Connection> m_connection;
 };
 
+// The help of --db, which every verb on the database takes.
+OptionHelp databaseOption();
+
 // The address given with --db; a wrong one is reported as a wrong call of the command.
 std::optional<erp::DatabaseUrl> databaseUrl(const Command &command, const Options &options);
 // Reports a database that does not hold the ERP's tables; returns Failure.

@@ -12,6 +12,7 @@ int listCommands(QTextStream &stream)
     stream << "uso: extrato <comando> [opções]\n\ncomandos:\n";
     for (const cli::Command &command : cli::CommandRegistry::commands())
         stream << "  extrato " << command.verb << ' ' << command.usage << "\n      " << command.summary << '\n';
+    stream << "\n\"extrato <comando> --help\" explica as opções e os códigos de saída de cada comando.\n";
     stream.flush();
     return cli::UsageFailure;
 }
@@ -34,6 +35,8 @@ int main(int argc, char *argv[])
         cli::standardError() << "extrato: comando desconhecido: " << verb << '\n';
         return listCommands(cli::standardError());
     }
+    if (cli::asksForHelp(arguments))
+        return cli::printHelp(*command, cli::standardOutput());
     try {
         const int code = command->run(arguments);
         cli::standardOutput().flush();

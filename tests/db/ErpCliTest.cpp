@@ -74,8 +74,10 @@ TEST_P(FreshDatabaseTest, InitDbCreatesTheDatabaseOnceAndShowListsIt)
     const Outcome shown = extrato({QStringLiteral("show"), QStringLiteral("--db"), url()});
     ASSERT_EQ(shown.code, 0) << shown.err.toStdString();
     for (const char *line : {R"(^\s+1\s+Distribuidora Serra Azul Ltda$)",
-                             R"(^\s+1\s+237\s+1234-5\s+0012345-6\s+Bradesco - Cobrança\s+sim$)",
-                             R"(^\s+1\s+237\s+1234-5\s+0098765-0\s+Bradesco - Conta Encerrada\s+não$)",
+                             // the key extrato import --account takes comes first
+                             R"(^\s+Sequencial\s+Empresa\s+Banco\s+Agência\s+Conta\s+Nome\s+Ativa$)",
+                             R"(^\s+2\s+1\s+237\s+1234-5\s+0012345-6\s+Bradesco - Cobrança\s+sim$)",
+                             R"(^\s+7\s+1\s+237\s+1234-5\s+0098765-0\s+Bradesco - Conta Encerrada\s+não$)",
                              R"(^\s+0012345-6\s+02/05/2024\s+Conciliado\s+Automático\s+3\s+858,27\s+1\.500,00$)",
                              R"(^\s+41235-8\s+02/05/2024\s+Aberto\s+Manual\s+2\s+8,50\s+500,00$)"})
         EXPECT_TRUE(shown.out.contains(QRegularExpression(QString::fromUtf8(line), QRegularExpression::MultilineOption)))
@@ -100,6 +102,46 @@ TEST(ExtratoCommandTest, WrongCallsExitWithTwoAndTheUsage)
         EXPECT_EQ(run.code, 2) << call.join(u' ').toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << call.join(u' ').toStdString();
         EXPECT_TRUE(run.err.contains(QLatin1String("extrato"))) << call.join(u' ').toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(QStringLiteral("x")));
+}
+
+// Every verb the tool lists answers --help, wherever it stands among the arguments, with its own usage, each option
+// of that usage explained, and its exit codes, without running.
+TEST(ExtratoCommandTest, EveryVerbAnswersHelpWithItsUsageOptionsAndExitCodes)
+{
+    const Outcome list = extrato({QStringLiteral("--help")});
+    ASSERT_EQ(list.code, 0);
+    EXPECT_TRUE(list.out.endsWith(u'\n'));
+    QStringList verbs;
+    const QRegularExpression listed(QStringLiteral(R"(^  extrato (\S+) (.*)$)"), QRegularExpression::MultilineOption);
+    for (auto match = listed.globalMatch(list.out); match.hasNext();)
+        verbs << match.next().captured(1);
+    ASSERT_TRUE(verbs.contains(QStringLiteral("import"))) << list.out.toStdString();
+    for (const QString &verb : std::as_const(verbs)) {
+        SCOPED_TRACE(verb.toStdString());
+        for (const QStringList &call : {QStringList{verb, QStringLiteral("--help")},
+                                        QStringList{verb, QStringLiteral("--db"), QStringLiteral("sqlite:x"), QStringLiteral("-h")}}) {
+            const Outcome help = extrato(call);
+            EXPECT_EQ(help.code, 0);
+            EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+            EXPECT_TRUE(help.out.startsWith(QStringLiteral("uso: extrato ") + verb + u' ')) << help.out.toStdString();
+            EXPECT_TRUE(help.out.endsWith(u'\n'));
+            const qsizetype options = help.out.indexOf(QStringLiteral("\nopções:\n"));
+            const qsizetype exitCodes = help.out.indexOf(QStringLiteral("\ncódigos de saída:\n"));
+            ASSERT_GT(options, 0) << help.out.toStdString();
+            ASSERT_GT(exitCodes, options) << help.out.toStdString();
+            for (const QString &code : {QStringLiteral("  0  "), QStringLiteral("  1  "), QStringLiteral("  2  ")})
+                EXPECT_TRUE(help.out.mid(exitCodes).contains(code)) << code.toStdString();
+            // each option of the usage line is explained
+            const QString usage = help.out.section(u'\n', 0, 0);
+            const QRegularExpression option(QStringLiteral(R"(--[a-z-]+)"));
+            for (auto match = option.globalMatch(usage); match.hasNext();) {
+                const QString name = match.next().captured();
+                EXPECT_TRUE(help.out.mid(options, exitCodes - options).contains(QStringLiteral("\n  ") + name))
+                    << name.toStdString();
+            }
+        }
     }
     EXPECT_FALSE(QFile::exists(QStringLiteral("x")));
 }

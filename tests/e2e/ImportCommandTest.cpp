@@ -193,6 +193,35 @@ TEST_P(ImportCommandTest, RefusalsAndInconsistenciesEndWithOne)
                            QStringLiteral("confirmation:Deseja realmente sair sem gravar o extrato importado?")}));
 }
 
+// The account is named by its key, as extrato show lists it, or by its number and check digit when these are of one
+// account only.
+TEST_P(ImportCommandTest, TheAccountIsItsKeyOrItsNumberWithTheDigitWhenThatNamesOneAccount)
+{
+    const auto importFor = [this](const char *account) {
+        return extrato({QStringLiteral("import"), fixture("febraban-341.ret"), QStringLiteral("--db"), m_url,
+                        QStringLiteral("--layout"), QStringLiteral("febraban"), QStringLiteral("--account"),
+                        QLatin1String(account), QStringLiteral("--json")});
+    };
+    const Outcome byNumber = importFor("54321-0");
+    ASSERT_EQ(byNumber.code, 0) << byNumber.err.toStdString();
+    EXPECT_EQ(byNumber.json().value(QStringLiteral("staged")).toArray().size(), 3);
+    EXPECT_EQ(byNumber.json().value(QStringLiteral("staged")).toArray().first().toObject().value(
+                  QStringLiteral("sequencial_conta_corrente")).toInt(), 1);
+
+    const Outcome unknown = importFor("54321-9");
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("54321-9 não está cadastrada"))) << unknown.err.toStdString();
+
+    change(QStringLiteral("INSERT INTO VERTA_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA, DIGITO, NOME) "
+                          "VALUES (2, 341, '0999', '1', 'Outra')"));
+    change(QStringLiteral("INSERT INTO VERTA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, NUMERO_CONTA, "
+                          "DIGITO, NOME, CODIGO_EMPRESA, ATIVA) VALUES (9, 2, '54321', '0', 'Homônima', 1, 'S')"));
+    const Outcome ambiguous = importFor("54321-0");
+    EXPECT_EQ(ambiguous.code, 2);
+    EXPECT_TRUE(ambiguous.err.contains(QStringLiteral("sequenciais 1, 9"))) << ambiguous.err.toStdString();
+    EXPECT_EQ(importFor("1").code, 0);
+}
+
 TEST_P(ImportCommandTest, UsageErrorsAndUnreadableFilesEndWithTwo)
 {
     const QString file = fixture("febraban-341.ret");

@@ -25,26 +25,6 @@ namespace {
 // Runs of at least this many entries report their progress on standard error.
 constexpr int LongRun = 10000;
 
-// Collects every message of the run; a question can only be the one about leaving the review
-// without committing, which the tool answers with yes.
-class CollectingResponder : public MessageResponder
-{
-public:
-    CollectingResponder() : m_previous(MessageService::responder()) { MessageService::setResponder(this); }
-    ~CollectingResponder() override { MessageService::setResponder(m_previous); }
-
-    MessageAnswer answer(MessageKind kind, const QString &text, MessageButtons buttons) override
-    {
-        messages.append({kind, text});
-        return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Yes;
-    }
-
-    QList<std::pair<MessageKind, QString>> messages;
-
-private:
-    MessageResponder *m_previous;
-};
-
 // The review of the tool: takes the staged set and its inconsistencies, then commits (when asked)
 // or leaves.
 class CommandLineReview : public ReviewHandOver
@@ -77,27 +57,47 @@ private:
 // The account as the statement browser would show it.
 struct SelectedAccount
 {
+    double sequencialContaCorrente = 0;
     QVariant sequencialAgencia;
     QString codigoBanco;
     QString codigoAgencia;
     QString contaDigito;
 };
 
-std::optional<SelectedAccount> selectedAccount(db::Connection &connection, double sequencialContaCorrente)
+// The accounts --account names: its key (SEQUENCIAL_CONTA_CORRENTE), or its number and check digit as extrato show
+// lists them ("54321-0").
+QList<SelectedAccount> accountsNamed(db::Connection &connection, const QString &name)
 {
-    db::Query query(connection, QStringLiteral("SELECT cc.SEQUENCIAL_AGENCIA, a.CODIGO_BANCO, a.CODIGO_AGENCIA, cc.NUMERO_CONTA, "
-                                               "cc.DIGITO\n"
-                                               "FROM VERTA_FIN.CONTA_CORRENTE cc\n"
-                                               "JOIN VERTA_FIN.AGENCIA a ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA\n"
-                                               "WHERE cc.SEQUENCIAL_CONTA_CORRENTE = :conta"));
-    query.setParam(QStringLiteral("conta"), sequencialContaCorrente);
-    query.open();
-    if (query.eof())
-        return std::nullopt;
-    const QString digito = query.value(QStringLiteral("DIGITO")).toString();
-    return SelectedAccount{query.value(QStringLiteral("SEQUENCIAL_AGENCIA")), numberText(query.value(QStringLiteral("CODIGO_BANCO"))),
-                           query.value(QStringLiteral("CODIGO_AGENCIA")).toString(),
-                           query.value(QStringLiteral("NUMERO_CONTA")).toString() + (digito.isEmpty() ? QString() : u'-' + digito)};
+    bool isKey = false;
+    const qint64 key = name.toLongLong(&isKey);
+    const qsizetype dash = name.lastIndexOf(u'-');
+    db::Query query(connection,
+                    QStringLiteral("SELECT cc.SEQUENCIAL_CONTA_CORRENTE, cc.SEQUENCIAL_AGENCIA, a.CODIGO_BANCO, a.CODIGO_AGENCIA,\n"
+                                   "       cc.NUMERO_CONTA, cc.DIGITO\n"
+                                   "FROM VERTA_FIN.CONTA_CORRENTE cc\n"
+                                   "JOIN VERTA_FIN.AGENCIA a ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA\n"
+                                   "WHERE %1\n"
+                                   "ORDER BY cc.SEQUENCIAL_CONTA_CORRENTE")
+                        .arg(isKey ? QStringLiteral("cc.SEQUENCIAL_CONTA_CORRENTE = :conta")
+                                   : QStringLiteral("cc.NUMERO_CONTA = :numero AND cc.DIGITO = :digito")));
+    if (isKey) {
+        query.setParam(QStringLiteral("conta"), key);
+    } else {
+        if (dash <= 0)
+            return {};
+        query.setParam(QStringLiteral("numero"), name.left(dash));
+        query.setParam(QStringLiteral("digito"), name.mid(dash + 1));
+    }
+    QList<SelectedAccount> accounts;
+    for (query.open(); !query.eof(); query.next()) {
+        const QString digito = query.value(QStringLiteral("DIGITO")).toString();
+        accounts.append({query.value(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).toDouble(),
+                         query.value(QStringLiteral("SEQUENCIAL_AGENCIA")),
+                         numberText(query.value(QStringLiteral("CODIGO_BANCO"))),
+                         query.value(QStringLiteral("CODIGO_AGENCIA")).toString(),
+                         query.value(QStringLiteral("NUMERO_CONTA")).toString() + (digito.isEmpty() ? QString() : u'-' + digito)});
+    }
+    return accounts;
 }
 
 const char *kindName(MessageKind kind)
@@ -163,11 +163,11 @@ QJsonObject inconsistencyObject(const Inconsistency &row)
             {"data_movimento", day(row.dataMovimento)}};
 }
 
-void printJson(const CollectingResponder &responder, const CommandLineReview &review)
+void printJson(const ScriptedResponder &responder, const CommandLineReview &review)
 {
     QJsonArray messages;
-    for (const auto &[kind, message] : responder.messages)
-        messages.append(QJsonObject{{"kind", QString::fromLatin1(kindName(kind))}, {"text", message}});
+    for (const ScriptedResponder::Message &message : responder.messages())
+        messages.append(QJsonObject{{"kind", QString::fromLatin1(kindName(message.kind))}, {"text", message.text}});
     QJsonArray staged;
     for (const StagingRow &row : review.staged)
         staged.append(stagedObject(row));
@@ -182,7 +182,7 @@ void printJson(const CollectingResponder &responder, const CommandLineReview &re
     cli::standardOutput() << QJsonDocument(result).toJson(QJsonDocument::Indented);
 }
 
-void printText(const CollectingResponder &responder, const CommandLineReview &review)
+void printText(const ScriptedResponder &responder, const CommandLineReview &review)
 {
     QTextStream &out = cli::standardOutput();
     out << "Lançamentos preparados: " << review.staged.size() << '\n';
@@ -194,9 +194,9 @@ void printText(const CollectingResponder &responder, const CommandLineReview &re
     for (const Inconsistency &row : review.inconsistencies)
         out << "  [" << InconsistencyTable::kindLabel(row.tipo) << "] " << shortDateText(row.dataMovimento) << " doc "
             << row.numeroDocumento << ": " << row.erro << " " << row.solucao << '\n';
-    out << "Mensagens: " << responder.messages.size() << '\n';
-    for (const auto &[kind, message] : responder.messages)
-        out << "  " << kindName(kind) << ": " << QString(message).replace(u'\r', u'\n') << '\n';
+    out << "Mensagens: " << responder.messages().size() << '\n';
+    for (const ScriptedResponder::Message &message : responder.messages())
+        out << "  " << kindName(message.kind) << ": " << QString(message.text).replace(u'\r', u'\n') << '\n';
     if (review.written)
         out << "Gravados: " << review.written->statements << " extrato(s), " << review.written->items << " item(ns)\n";
 }
@@ -233,10 +233,6 @@ int importFile(const cli::Command &command, QStringList arguments)
         request.layout = Layout::Txt;
     else
         return cli::usageFailure(command, QStringLiteral("layout desconhecido: %1 (febraban, ofx ou txt)").arg(layout));
-    bool accountOk = false;
-    request.sequencialContaCorrente = options->value(QStringLiteral("account")).toDouble(&accountOk);
-    if (!accountOk)
-        return cli::usageFailure(command, QStringLiteral("--account espera o sequencial da conta corrente"));
     request.firstDay = request.lastDay = QDate::currentDate();
     if (options->isSet(QStringLiteral("from")) || options->isSet(QStringLiteral("to"))) {
         const std::optional<QDate> from = dayOption(*options, QStringLiteral("from"));
@@ -257,17 +253,28 @@ int importFile(const cli::Command &command, QStringList arguments)
     cli::DatabaseSession database(*url);
     if (!erp::schemaExists(database.session()))
         return cli::missingSchema(*url);
-    const std::optional<SelectedAccount> account = selectedAccount(database.connection(), request.sequencialContaCorrente);
-    if (!account)
-        return cli::usageFailure(command, QStringLiteral("a conta corrente %1 não está cadastrada")
-                                              .arg(options->value(QStringLiteral("account"))));
+    const QString accountName = options->value(QStringLiteral("account")).trimmed();
+    const QList<SelectedAccount> accounts = accountsNamed(database.connection(), accountName);
+    if (accounts.isEmpty())
+        return cli::usageFailure(command, QStringLiteral("a conta corrente %1 não está cadastrada (extrato show lista as contas)")
+                                              .arg(accountName));
+    if (accounts.size() > 1) {
+        QStringList keys;
+        for (const SelectedAccount &account : accounts)
+            keys << numberText(account.sequencialContaCorrente);
+        return cli::usageFailure(command, QStringLiteral("a conta %1 é mais de uma conta corrente (sequenciais %2); informe o "
+                                                         "sequencial")
+                                              .arg(accountName, keys.join(QStringLiteral(", "))));
+    }
+    const SelectedAccount *account = &accounts.first();
+    request.sequencialContaCorrente = account->sequencialContaCorrente;
     request.sequencialAgencia = account->sequencialAgencia;
     request.bankCode = account->codigoBanco;
     request.codigoAgencia = account->codigoAgencia;
     request.contaDigito = account->contaDigito;
 
     const bool commit = options->isSet(QStringLiteral("commit"));
-    CollectingResponder responder;
+    ScriptedResponder responder;
     CommandLineReview review(commit);
     RunOutcome outcome = RunOutcome::Stopped;
     try {
@@ -277,7 +284,7 @@ int importFile(const cli::Command &command, QStringList arguments)
         });
     } catch (const ModuleError &error) {
         // a conversion or database failure: the run stopped there
-        responder.messages.append({MessageKind::Error, error.message()});
+        responder.answer(MessageKind::Error, error.message(), MessageButtons::Ok);
     }
     if (options->isSet(QStringLiteral("json")))
         printJson(responder, review);
@@ -299,11 +306,26 @@ int importFile(const cli::Command &command, QStringList arguments)
 }
 
 const cli::Command Import{
-    QStringLiteral("import"),
-    QStringLiteral("ARQUIVO --db URL --layout febraban|ofx|txt --account SEQ [--from DD/MM/AAAA --to DD/MM/AAAA] [--commit] [--json]"),
-    QStringLiteral("importa um arquivo de extrato como a tela de importação: mostra os lançamentos, as inconsistências e as "
-                   "mensagens; com --commit grava os extratos quando as verificações permitem"),
-    [](const QStringList &arguments) { return importFile(Import, arguments); }};
+    .verb = QStringLiteral("import"),
+    .usage = QStringLiteral("ARQUIVO --db URL --layout febraban|ofx|txt --account CONTA [--from DD/MM/AAAA --to DD/MM/AAAA] "
+                            "[--commit] [--json]"),
+    .summary = QStringLiteral("importa um arquivo de extrato como a tela de importação: mostra os lançamentos, as "
+                              "inconsistências e as mensagens; com --commit grava os extratos quando as verificações permitem"),
+    .options = {cli::databaseOption(),
+                {QStringLiteral("--layout febraban|ofx|txt"),
+                 QStringLiteral("o leiaute do arquivo: Padrão Febraban de 240 colunas, OFX ou TXT de 200 colunas")},
+                {QStringLiteral("--account CONTA"),
+                 QStringLiteral("a conta corrente do extrato: o sequencial que extrato show lista, ou o número com o dígito "
+                                "(54321-0) quando ele é de uma só conta")},
+                {QStringLiteral("--from DD/MM/AAAA"), QStringLiteral("primeiro dia do período a importar (com --to)")},
+                {QStringLiteral("--to DD/MM/AAAA"), QStringLiteral("último dia do período a importar (com --from)")},
+                {QStringLiteral("--commit"), QStringLiteral("grava os extratos quando não há inconsistências")},
+                {QStringLiteral("--json"), QStringLiteral("escreve o resultado em JSON: messages, staged, inconsistencies, committed")}},
+    .exitCodes = {{cli::Success, QStringLiteral("importado sem inconsistências (e gravado, com --commit)")},
+                  {cli::Failure, QStringLiteral("o arquivo foi recusado, tem inconsistências ou não pôde ser gravado")},
+                  {cli::UsageFailure, QStringLiteral("chamada errada, arquivo inexistente ou ilegível")}},
+    .run = [](const QStringList &arguments) { return importFile(Import, arguments); },
+};
 const cli::CommandRegistration registration(Import);
 
 } // namespace

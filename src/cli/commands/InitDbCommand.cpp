@@ -30,10 +30,19 @@ int initDb(const cli::Command &command, const QStringList &arguments)
     return cli::Success;
 }
 
-const cli::Command InitDb{QStringLiteral("init-db"), QStringLiteral("--db URL [--demo]"),
-                          QStringLiteral("cria as tabelas e rotinas do ERP (e os dados de demonstração com --demo); "
-                                         "um banco já criado fica como está"),
-                          [](const QStringList &arguments) { return initDb(InitDb, arguments); }};
+const cli::Command InitDb{
+    .verb = QStringLiteral("init-db"),
+    .usage = QStringLiteral("--db URL [--demo]"),
+    .summary = QStringLiteral("cria as tabelas e rotinas do ERP (e os dados de demonstração com --demo); um banco já criado "
+                              "fica como está"),
+    .options = {cli::databaseOption(),
+                {QStringLiteral("--demo"), QStringLiteral("carrega também os dados de demonstração (empresas, contas, "
+                                                          "históricos, extratos)")}},
+    .exitCodes = {{cli::Success, QStringLiteral("banco criado, ou já existente e deixado como estava")},
+                  {cli::Failure, QStringLiteral("o banco não pôde ser criado")},
+                  {cli::UsageFailure, QStringLiteral("chamada errada")}},
+    .run = [](const QStringList &arguments) { return initDb(InitDb, arguments); },
+};
 const cli::CommandRegistration registration(InitDb);
 
 } // namespace

@@ -80,24 +80,25 @@ void listCompanies(db::Connection &connection, QTextStream &stream)
 void listAccounts(db::Connection &connection, QTextStream &stream)
 {
     Listing listing(QStringLiteral("Contas correntes"),
-                    {QStringLiteral("Empresa"), QStringLiteral("Banco"), QStringLiteral("Agência"), QStringLiteral("Conta"),
-                     QStringLiteral("Nome"), QStringLiteral("Ativa")});
+                    {QStringLiteral("Sequencial"), QStringLiteral("Empresa"), QStringLiteral("Banco"), QStringLiteral("Agência"),
+                     QStringLiteral("Conta"), QStringLiteral("Nome"), QStringLiteral("Ativa")});
     db::Query query(connection,
-                    QStringLiteral("SELECT c.codigo_empresa, b.codigo_banco, a.codigo_agencia, a.digito AS digito_agencia,\n"
+                    QStringLiteral("SELECT c.sequencial_conta_corrente, c.codigo_empresa, b.codigo_banco, a.codigo_agencia, a.digito AS digito_agencia,\n"
                                    "       c.numero_conta, c.digito, c.nome, c.ativa\n"
                                    "  FROM verta_fin.conta_corrente c\n"
                                    "  JOIN verta_fin.agencia a ON a.sequencial_agencia = c.sequencial_agencia\n"
                                    "  JOIN verta_fin.banco b ON b.codigo_banco = a.codigo_banco\n"
                                    " ORDER BY c.codigo_empresa, b.codigo_banco, a.codigo_agencia, c.numero_conta"));
     for (query.open(); !query.eof(); query.next())
-        listing.addRow({query.value(QStringLiteral("codigo_empresa")).toString(),
+        listing.addRow({query.value(QStringLiteral("sequencial_conta_corrente")).toString(),
+                        query.value(QStringLiteral("codigo_empresa")).toString(),
                         query.value(QStringLiteral("codigo_banco")).toString().rightJustified(3, u'0'),
                         withDigit(query.value(QStringLiteral("codigo_agencia")), query.value(QStringLiteral("digito_agencia"))),
                         withDigit(query.value(QStringLiteral("numero_conta")), query.value(QStringLiteral("digito"))),
                         query.value(QStringLiteral("nome")).toString(),
                         query.value(QStringLiteral("ativa")).toString() == QLatin1String("S") ? QStringLiteral("sim")
                                                                                              : QStringLiteral("não")});
-    listing.print(stream, {0});
+    listing.print(stream, {0, 1});
 }
 
 void listStatements(db::Connection &connection, QTextStream &stream)
@@ -147,9 +148,17 @@ int show(const cli::Command &command, const QStringList &arguments)
     return cli::Success;
 }
 
-const cli::Command Show{QStringLiteral("show"), QStringLiteral("--db URL"),
-                        QStringLiteral("mostra as empresas, as contas correntes e os extratos do banco de dados"),
-                        [](const QStringList &arguments) { return show(Show, arguments); }};
+const cli::Command Show{
+    .verb = QStringLiteral("show"),
+    .usage = QStringLiteral("--db URL"),
+    .summary = QStringLiteral("mostra as empresas, as contas correntes (com o sequencial que extrato import --account pede) e "
+                              "os extratos do banco de dados"),
+    .options = {cli::databaseOption()},
+    .exitCodes = {{cli::Success, QStringLiteral("listado")},
+                  {cli::Failure, QStringLiteral("o banco não pôde ser lido ou não tem as tabelas do ERP")},
+                  {cli::UsageFailure, QStringLiteral("chamada errada")}},
+    .run = [](const QStringList &arguments) { return show(Show, arguments); },
+};
 const cli::CommandRegistration registration(Show);
 
 } // namespace
