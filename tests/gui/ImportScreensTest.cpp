@@ -657,16 +657,26 @@ TEST_P(ImportDialogTest, TheFileChooserFollowsTheLayoutAndADroppedFileFillsThePa
         int shown = 0;
         shelltest::ModalAnswerer answerer([&](QWidget *modal) {
             auto *chooser = qobject_cast<QFileDialog *>(modal);
-            ASSERT_NE(chooser, nullptr);
+            if (!chooser) {
+                ADD_FAILURE() << "unexpected window " << modal->metaObject()->className();
+                modal->close();
+                return;
+            }
             ++shown;
             EXPECT_EQ(chooser->windowTitle(), QStringLiteral("Selecione o arquivo a ser importado"));
             EXPECT_EQ(chooser->nameFilters(), filters);
             EXPECT_EQ(chooser->selectedNameFilter(), c.filter);
             EXPECT_EQ(chooser->defaultSuffix(), c.suffix);
             if (c.choose) {
-                chooser->setDirectory(files.path());
-                chooser->selectFile(chosen);
-                QMetaObject::invokeMethod(chooser, "accept");
+                // typed as a user would: selectFile() and accept() depend on the folder listing, which
+                // loads in the background
+                if (auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+                    name->setText(chosen);
+                    static_cast<QDialog *>(chooser)->done(QDialog::Accepted);
+                } else {
+                    ADD_FAILURE() << "the chooser has no file name box";
+                    chooser->reject();
+                }
             } else {
                 chooser->reject();
             }
