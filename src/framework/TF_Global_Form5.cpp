@@ -6,6 +6,7 @@
 #include <QEvent>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -169,6 +170,19 @@ bool TF_Global_Form5::takeFocusAway()
         return true;
     focused->clearFocus();
     return focusWidget() != focused;
+}
+
+void TF_Global_Form5::closeIf(QCloseEvent *event, const std::function<bool()> &check)
+{
+    bool mayClose = false;
+    ExceptionHook::guard([&] { mayClose = check(); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    // QDialog's own close handling would come back through reject()
+    done(QDialog::Rejected);
+    event->accept();
 }
 
 void TF_Global_Form5::showEvent(QShowEvent *event)

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QHBoxLayout;
 class QKeyEvent;
 class QToolButton;
@@ -52,6 +54,10 @@ protected:
     // Sets the texts of the active language; runs again at every language change. An override
     // calls its base's first.
     virtual void translateTexts() {}
+
+    // For a window whose every way out passes a check (its reject() calls close()): called from
+    // its closeEvent, ends the window when check, run inside the exception guard, allows it.
+    void closeIf(QCloseEvent *event, const std::function<bool()> &check);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
