@@ -33,7 +33,6 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(nullptr)
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
-    horizontalHeader()->setStretchLastSection(true);
     connectGuarded(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         Q_EMIT titleClicked(section);
     });

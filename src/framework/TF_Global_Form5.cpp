@@ -21,6 +21,8 @@ namespace {
 
 constexpr int topMargin = 5;
 constexpr int buttonHeight = 26;
+constexpr int buttonMinimumWidth = 65;
+constexpr int toolBarSideMargin = 4;
 
 bool isEnterKey(const QKeyEvent *event)
 {
@@ -45,7 +47,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent) : QDialog(parent)
     m_toolBar->setPalette(white);
 
     m_buttonRow = new QHBoxLayout;
-    m_buttonRow->setContentsMargins(0, 0, 0, 0);
+    m_buttonRow->setContentsMargins(toolBarSideMargin, 0, toolBarSideMargin, 0);
     m_buttonRow->setSpacing(0);
     m_buttonRow->addStretch();
 
@@ -82,7 +84,16 @@ QToolButton *TF_Global_Form5::addToolButton(const QString &objectName)
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setFixedHeight(buttonHeight);
+    button->setMinimumWidth(buttonMinimumWidth);
     button->setFocusPolicy(Qt::NoFocus); // tool bar buttons are not in the tab order
+    // bold navy captions; a disabled button keeps the greyed text of its style
+    QFont bold = button->font();
+    bold.setBold(true);
+    button->setFont(bold);
+    QPalette navy = button->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        navy.setColor(group, QPalette::ButtonText, QColor(0x00, 0x00, 0x80));
+    button->setPalette(navy);
     m_buttonRow->insertWidget(m_buttonRow->count() - 1, button);
     return button;
 }
