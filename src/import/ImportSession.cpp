@@ -14,15 +14,11 @@ namespace importer {
 
 namespace {
 
-// A correspondence rule of the line's bank that applies to statement import and recognises its
-// description (the line marker considers no inconsistency then).
-const QString LineRecognised = QStringLiteral(
-    "SELECT 1 FROM VERTA_FIN.HISTORICO_CONCILIACAO_EXTRATO hc\n"
-    "        WHERE hc.CODIGO_BANCO = t.BANCO\n"
-    "          AND (hc.ATUALIZA_EXTRATO IS NULL OR hc.ATUALIZA_EXTRATO = 1)\n"
-    "          AND ((hc.FORMA_BUSCA_HIST_BANCARIO = 0 AND UPPER(t.HISTORICO) = hc.HISTORICO_CORRESPONDENTE)\n"
-    "            OR (hc.FORMA_BUSCA_HIST_BANCARIO = 1 AND NULLIF(hc.HISTORICO_CORRESPONDENTE, '') IS NOT NULL\n"
-    "                AND SUBSTR(UPPER(t.HISTORICO), 1, LENGTH(hc.HISTORICO_CORRESPONDENTE)) = hc.HISTORICO_CORRESPONDENTE))");
+// A correspondence rule of the line's bank recognises its description, as the staging query decides it (the line
+// marker considers no inconsistency then).
+const QString LineRecognised =
+    QStringLiteral("SELECT 1 FROM VERTA_FIN.HISTORICO_CONCILIACAO_EXTRATO hc WHERE ")
+    + StagingQuery::recognises(QStringLiteral("hc"), QStringLiteral("t.BANCO"), QStringLiteral("UPPER(t.HISTORICO)"));
 
 const QString LineInconsistency = QStringLiteral(
     "SELECT 1 FROM VERTA_FIN.TEMP_ERRO_EXTRATO_BANCARIO e\n"

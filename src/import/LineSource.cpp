@@ -203,13 +203,6 @@ bool LineSource::scanLine()
     return true;
 }
 
-QString LineSource::text(QByteArrayView bytes) const
-{
-    const bool ascii = bytes.data() >= m_line.bytes.data()
-        && bytes.data() + bytes.size() <= m_line.bytes.data() + m_line.asciiPrefix;
-    return ascii ? QString::fromLatin1(bytes) : decodeText(bytes, m_encoding);
-}
-
 void LineSource::settleEncoding(QByteArrayView nonAscii)
 {
     if (isUtf8(nonAscii)) {

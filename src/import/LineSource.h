@@ -100,7 +100,12 @@ public:
     // The encoding of the lines read so far (UTF-8 until a line shows otherwise).
     TextEncoding encoding() const { return m_encoding; }
     // The text of bytes of the current line (the ASCII ones taken as they are).
-    QString text(QByteArrayView bytes) const;
+    QString text(QByteArrayView bytes) const
+    {
+        const bool ascii = bytes.data() >= m_line.bytes.data()
+            && bytes.data() + bytes.size() <= m_line.bytes.data() + m_line.asciiPrefix;
+        return ascii ? QString::fromLatin1(bytes) : decodeText(bytes, m_encoding);
+    }
 
 private:
     [[noreturn]] void failToRead() const;

@@ -109,17 +109,24 @@ double difference(const Amount &minuend, const Amount &subtrahend)
     return minuend.value - subtrahend.value;
 }
 
-// Only ASCII digits make a number, so counting bytes instead of characters changes nothing here.
+// Only ASCII digits make a number, so counting bytes instead of characters changes nothing here. The day is counted
+// here, as QDate's Gregorian calendar counts it, without the calendar's general machinery: a statement has a date per
+// transaction.
 std::optional<QDate> dateFromText(QByteArrayView value)
 {
     value = trimBlanks(value);
     const int year = digitsOrZero(copy1(value, 1, 4));
     const int month = digitsOrZero(copy1(value, 5, 2));
     const int day = digitsOrZero(copy1(value, 7, 2));
-    const QDate date(year, month, day);
-    if (year < 1 || !date.isValid())
+    constexpr int DaysOfMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysOfMonth[month - 1] + (month == 2 && leap))
         return std::nullopt;
-    return date;
+    // the Julian day number of a day of the proleptic Gregorian calendar
+    const qint64 a = (14 - month) / 12;
+    const qint64 y = year + 4800 - a;
+    const qint64 m = month + 12 * a - 3;
+    return QDate::fromJulianDay(day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045);
 }
 
 qint32 toIntOrZero(QByteArrayView text)

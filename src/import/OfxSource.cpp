@@ -5,6 +5,7 @@
 #include "ModuleError.h"
 #include "Query.h"
 #include "SharedServices.h"
+#include "StagingColumns.h"
 #include "StagingTables.h"
 
 namespace importer {
@@ -51,6 +52,27 @@ QString accountResolutionSql()
                          "    OR so_numero(%1 || COALESCE(NULLIF(a.DIGITO, ''), '0') || %2 || %3) = :agencia_conta)\n")
               .arg(agency, account, accountDigit)
         + QStringLiteral("ORDER BY 1, 2, 3, 4");
+}
+
+// The refusal of a file that holds no current-account statement: what the file is instead, in the user's words.
+std::optional<QString> refusalOfAnswer(const TYMOFXReader &reader)
+{
+    const QString refused = QStringLiteral("Arquivo Inválido! ");
+    const QString verify = QStringLiteral(" Por favor, verifique!");
+    const bool anyStatement = reader.BankStatement() || reader.CreditCardStatement() || reader.InvestmentStatement();
+    if (const std::optional<TOFXStatus> &error = reader.ErrorStatus(); error && !anyStatement && reader.Count() == 0)
+        return refused
+            + QStringLiteral("Este arquivo OFX não traz extrato: é a resposta de erro do banco, código %1%2.")
+                  .arg(error->Code, error->Message.isEmpty() ? QString() : QStringLiteral(" - ") + error->Message)
+            + verify;
+    if (reader.CreditCardStatement())
+        return refused + QStringLiteral("Este arquivo OFX é um extrato de cartão de crédito, não de conta corrente.") + verify;
+    if (reader.InvestmentStatement())
+        return refused + QStringLiteral("Este arquivo OFX é um extrato de investimentos, não de conta corrente.") + verify;
+    if (reader.Count() > 0 && reader.AccountID().trimmed().isEmpty())
+        return refused + QStringLiteral("Este arquivo OFX tem lançamentos, mas não informa a conta corrente a que pertencem.")
+            + verify;
+    return std::nullopt;
 }
 
 const QString OtherDebit = QStringLiteral("DEB");
@@ -136,6 +158,10 @@ bool OfxSource::readFile()
     m_reader.setOFXFile(m_request.filePath);
     // a file without OFX body simply has no transaction
     m_reader.Process(accountFormat, memoEnd);
+    if (const std::optional<QString> refusal = refusalOfAnswer(m_reader)) {
+        MessageService::error(*refusal);
+        return false;
+    }
 
     const Period period = m_request.period();
     m_debit = m_credit = Cents();
@@ -161,7 +187,38 @@ bool OfxSource::readFile()
         else if (type == QLatin1String("D"))
             m_debit += movement.amount;
     }
+    prepareEntries();
     return true;
+}
+
+// What the staged rows will hold, each tested against the staging columns before anything is staged.
+void OfxSource::prepareEntries()
+{
+    const Period period = m_request.period();
+    m_entries.clear();
+    for (int i = 0; i < m_reader.Count(); ++i) {
+        const TOFXItem &item = m_reader.Get(i);
+        if (!period.contains(item.MovDate))
+            continue;
+        Movement movement = movementOf(item);
+        if (movement.code == Check && movement.amount.cents() > 0)
+            movement.code = PositiveCheck;
+        StatementEntry entry;
+        resolveAccount(entry);
+        entry.dataLancamento = item.MovDate;
+        entry.valor = movement.amount;
+        entry.tipo = kindType(movement.code).value_or(QString());
+        entry.historico = item.Desc.toUpper();
+        entry.numeroDocumento = item.Document.left(80).trimmed();
+        entry.id = item.ID;
+        entry.line = item.Line;
+        entry.accountLine = m_reader.AccountIDLine();
+        entry.bankLine = m_reader.BankIDLine();
+        requireFitsStaging(entry);
+        m_entries.append(std::move(entry));
+    }
+    m_balances = {Cents(), m_debit, m_credit};
+    requireFitsStaging(m_balances);
 }
 
 qint64 OfxSource::bank() const
@@ -208,25 +265,9 @@ void OfxSource::resolveAccount(StatementEntry &entry)
 
 void OfxSource::stageEntries(StagingTables &staging)
 {
-    staging.setBalances({Cents(), m_debit, m_credit});
-    const Period period = m_request.period();
-    for (int i = 0; i < m_reader.Count(); ++i) {
-        const TOFXItem &item = m_reader.Get(i);
-        if (!period.contains(item.MovDate))
-            continue;
-        Movement movement = movementOf(item);
-        if (movement.code == Check && movement.amount.cents() > 0)
-            movement.code = PositiveCheck;
-        StatementEntry entry;
-        resolveAccount(entry);
-        entry.dataLancamento = item.MovDate;
-        entry.valor = movement.amount;
-        entry.tipo = kindType(movement.code).value_or(QString());
-        entry.historico = item.Desc.toUpper();
-        entry.numeroDocumento = item.Document.left(80).trimmed();
-        entry.id = item.ID;
+    staging.setBalances(m_balances);
+    for (const StatementEntry &entry : std::as_const(m_entries))
         staging.stage(entry);
-    }
 }
 
 } // namespace importer

@@ -32,8 +32,10 @@ struct OfxAccount
     static OfxAccount cut(const QString &accountId, qint64 bank);
 };
 
-// The OFX reader of the import sequence: the file is parsed once; the transaction types become
-// movement kinds, whose types give the file's totals; the account is resolved against the register.
+// The OFX reader of the import sequence: the file is parsed once; a file that is not a current-account
+// statement is refused; the transaction types become movement kinds, whose types give the file's
+// totals; the account is resolved against the register; every row is prepared, and tested against
+// the staging columns, before the staging tables are touched.
 class OfxSource : public StatementSource
 {
 public:
@@ -54,6 +56,7 @@ public:
 
 private:
     std::optional<QString> kindType(const QString &code);
+    void prepareEntries();
     qint64 bank() const;
     void resolveAccount(StatementEntry &entry);
 
@@ -65,6 +68,8 @@ private:
     Cents m_debit;
     Cents m_credit;
     std::optional<StatementEntry> m_account; // the resolved account, the same for every entry
+    FileBalances m_balances;
+    QList<StatementEntry> m_entries;         // the rows to stage, prepared by readFile
 };
 
 } // namespace importer

@@ -8,20 +8,6 @@ namespace importer {
 
 namespace {
 
-// A correspondence rule hc of the bank that applies to statement import and recognises the upper-cased
-// description d.HISTORICO: its text equals it (form 0), or begins it (form 1) while no exact rule of any
-// bank has that text. An empty text counts as none. The beginning is compared as text, so a rule's
-// letters keep their case and its characters have no wildcard meaning.
-const QString Recognises = QStringLiteral(
-    "hc.CODIGO_BANCO = d.BANCO\n"
-    "   AND NULLIF(hc.HISTORICO_CORRESPONDENTE, '') IS NOT NULL\n"
-    "   AND (hc.ATUALIZA_EXTRATO IS NULL OR hc.ATUALIZA_EXTRATO = 1)\n"
-    "   AND ((hc.FORMA_BUSCA_HIST_BANCARIO = 0 AND d.HISTORICO = hc.HISTORICO_CORRESPONDENTE)\n"
-    "     OR (hc.FORMA_BUSCA_HIST_BANCARIO = 1\n"
-    "         AND SUBSTR(d.HISTORICO, 1, LENGTH(hc.HISTORICO_CORRESPONDENTE)) = hc.HISTORICO_CORRESPONDENTE\n"
-    "         AND NOT EXISTS (SELECT 1 FROM VERTA_FIN.HISTORICO_CONCILIACAO_EXTRATO x\n"
-    "                          WHERE x.FORMA_BUSCA_HIST_BANCARIO = 0 AND x.HISTORICO_CORRESPONDENTE = d.HISTORICO)))");
-
 // A register's code kept as text equal to a staged number (leading zeros and blanks aside).
 QString codeEquals(const QString &textColumn, const QString &numberColumn)
 {
@@ -57,6 +43,21 @@ enum Column {
 
 } // namespace
 
+QString StagingQuery::recognises(const QString &rule, const QString &bank, const QString &upperDescription)
+{
+    return QStringLiteral(
+               "%1.CODIGO_BANCO = %2\n"
+               "   AND NULLIF(%1.HISTORICO_CORRESPONDENTE, '') IS NOT NULL\n"
+               "   AND (%1.ATUALIZA_EXTRATO IS NULL OR %1.ATUALIZA_EXTRATO = 1)\n"
+               "   AND ((%1.FORMA_BUSCA_HIST_BANCARIO = 0 AND %3 = %1.HISTORICO_CORRESPONDENTE)\n"
+               "     OR (%1.FORMA_BUSCA_HIST_BANCARIO = 1\n"
+               "         AND SUBSTR(%3, 1, LENGTH(%1.HISTORICO_CORRESPONDENTE)) = %1.HISTORICO_CORRESPONDENTE\n"
+               "         AND NOT EXISTS (SELECT 1 FROM VERTA_FIN.HISTORICO_CONCILIACAO_EXTRATO %1_exata\n"
+               "                          WHERE %1_exata.FORMA_BUSCA_HIST_BANCARIO = 0\n"
+               "                            AND %1_exata.HISTORICO_CORRESPONDENTE = %3)))")
+        .arg(rule, bank, upperDescription);
+}
+
 QString StagingQuery::sql()
 {
     // The distinct descriptions and directions of the file, each with its preferred rule, or with
@@ -88,7 +89,7 @@ QString StagingQuery::sql()
         "regra AS MATERIALIZED (\n"
         "  SELECT c.* FROM candidato c WHERE c.ORDEM = 1\n"
         "),\n")
-                              .arg(Recognises);
+                              .arg(recognises(QStringLiteral("hc"), QStringLiteral("d.BANCO"), QStringLiteral("d.HISTORICO")));
 
     // the entries grouped on everything but the amount (the description upper-cased), and the
     // agency and account of each distinct account of the file

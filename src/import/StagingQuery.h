@@ -30,6 +30,11 @@ class StagingQuery
 {
 public:
     static QString sql();
+    // The condition under which the correspondence rule (alias rule) applies to statement import and recognises an
+    // upper-cased description of a bank: its text equals it (form 0), or begins it (form 1) while no exact rule of any
+    // bank has that text. An empty text counts as none. The beginning is compared as text, so a rule's letters keep
+    // their case and its characters have no wildcard meaning.
+    static QString recognises(const QString &rule, const QString &bank, const QString &upperDescription);
 
     explicit StagingQuery(db::Connection &connection);
     ~StagingQuery();

@@ -131,13 +131,14 @@ private:
 
     // What the file answers: statements of each kind, and the status of each answer (code, severity and message,
     // which may stand on one line or on lines of their own).
+    // A statement found is not looked for again: "<STMTRS>" shares its first characters with "<STMTTRN>".
     void readAnswer(const OfxLine &line)
     {
-        if (line.contains(BankStatementText))
+        if (!m_out.m_bankStatement && line.contains(BankStatementText))
             m_out.m_bankStatement = true;
-        if (line.contains(CreditCardStatementText))
+        if (!m_out.m_creditCardStatement && line.contains(CreditCardStatementText))
             m_out.m_creditCardStatement = true;
-        if (line.contains(InvestmentStatementText))
+        if (!m_out.m_investmentStatement && line.contains(InvestmentStatementText))
             m_out.m_investmentStatement = true;
         if (line.contains(StatusText))
             m_statuses.emplace_back();
@@ -385,21 +386,27 @@ bool TYMOFXReader::Process(const QString &Formato, int PosFinalMemo)
     if (!QFileInfo(m_ofxFile).isFile())
         return false;
     const QString file = m_ofxFile;
-    *this = TYMOFXReader(); // a file that fails to read leaves the reader empty, not with the values of the one before
-    m_ofxFile = file;
+    startOver(file); // a file that fails to read leaves the reader empty, not with the values of the one before
+    TYMOFXReader read;
     // Bank files spend well over 128 bytes on a transaction: reserving that many items spares the list its growth,
     // and the pages of the items never used are never touched.
-    const size_t expectedItems = size_t(QFileInfo(file).size() / 128);
-    TYMOFXReader read;
+    read.m_items.reserve(size_t(QFileInfo(file).size() / 128));
     const bool body = importer::readLines(importer::LineInput::file(file, '<'), [&](importer::LineSource &source) {
-        read = TYMOFXReader();
-        read.m_ofxFile = file;
-        read.m_items.reserve(expectedItems);
+        read.startOver(file);
         OfxLines lines(source);
         return OfxStatementParser(lines, Formato, PosFinalMemo, read).run();
     });
     *this = std::move(read);
     return body;
+}
+
+void TYMOFXReader::startOver(const QString &file)
+{
+    std::vector<TOFXItem> items = std::move(m_items);
+    items.clear();
+    *this = TYMOFXReader();
+    m_ofxFile = file;
+    m_items = std::move(items);
 }
 
 int TYMOFXReader::Count() const

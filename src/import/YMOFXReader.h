@@ -71,6 +71,9 @@ public:
 private:
     friend class OfxStatementParser;
 
+    // Empties the reader for the file, keeping the room of its item list.
+    void startOver(const QString &file);
+
     QString m_ofxFile;
     qint32 m_bankId = 0;
     QString m_accountId;

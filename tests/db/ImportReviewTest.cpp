@@ -38,7 +38,8 @@ protected:
 
     QByteArray fileContent;
 
-    // Imports the entries with the generic Febraban reader and runs the steps in the review.
+    // Imports the entries with the generic Febraban reader, runs the steps in the review and returns what the run
+    // returned; a run that does not reach the review fails the test.
     RunOutcome import(const QList<FebrabanEntry> &entries, ScriptedReview::Steps steps)
     {
         QStringList lines{febrabanFileHeader(), febrabanLotHeader(0, u'C')};
@@ -46,7 +47,9 @@ protected:
             lines << febrabanDetail(e, FebrabanVariant::Generic);
         fileContent = fileOf(lines);
         ScriptedReview review(std::move(steps));
-        return runImport(request(writeFile(QStringLiteral("revisao.ret"), fileContent), Layout::Febraban), review);
+        const RunOutcome outcome = runImport(request(writeFile(QStringLiteral("revisao.ret"), fileContent), Layout::Febraban), review);
+        EXPECT_EQ(review.shown, 1) << "the review was not reached";
+        return outcome;
     }
 
     static QStringList marks(const QVector<StagedLine> &lines)
@@ -70,7 +73,7 @@ protected:
 
 TEST_P(ImportReviewTest, StagedDaysInOrderWithTheirLinesAndTheTotalsOfAllDays)
 {
-    import({entry(QStringLiteral("TARIFA"), 150, QStringLiteral("D"), QStringLiteral("1"), 9),
+    EXPECT_EQ(import({entry(QStringLiteral("TARIFA"), 150, QStringLiteral("D"), QStringLiteral("1"), 9),
             entry(QStringLiteral("PIX RECEBIDO"), 1000, QStringLiteral("C"), QStringLiteral("2"), 3),
             entry(QStringLiteral("TARIFA"), 25, QStringLiteral("D"), QStringLiteral("3"), 5),
             entry(QStringLiteral("PIX ENVIADO"), 333, QStringLiteral("D"), QStringLiteral("4"), 5)},
@@ -94,14 +97,14 @@ TEST_P(ImportReviewTest, StagedDaysInOrderWithTheirLinesAndTheTotalsOfAllDays)
                EXPECT_EQ(totals->totalCredito.toDecimalText(), QStringLiteral("10.00"));
                EXPECT_FALSE(session.hasInconsistencies());
                EXPECT_EQ(ImportSession::statusText(false), QStringLiteral("Extrato Importado com Sucesso!"));
-           });
+           }), RunOutcome::Reviewed);
 }
 
 TEST_P(ImportReviewTest, LinesAreMarkedByTheInconsistenciesOfTheirDocumentAndDay)
 {
     FebrabanEntry foreignAgency = entry(QStringLiteral("TARIFA"), 100, QStringLiteral("D"), QStringLiteral("A1"), 6);
     foreignAgency.agency = 999;
-    import({entry(QStringLiteral("saque"), 100, QStringLiteral("D"), QStringLiteral("E1"), 6),
+    EXPECT_EQ(import({entry(QStringLiteral("saque"), 100, QStringLiteral("D"), QStringLiteral("E1"), 6),
             foreignAgency,
             // same document and day as E1: an E row carrying another description
             entry(QStringLiteral("TARIFA"), 200, QStringLiteral("D"), QStringLiteral("E1"), 6),
@@ -115,17 +118,30 @@ TEST_P(ImportReviewTest, LinesAreMarkedByTheInconsistenciesOfTheirDocumentAndDay
                          (QStringList{QStringLiteral("A1:TARIFA:N"),  // only A and C rows, and a rule recognises it
                                       QStringLiteral("E1:SAQUE:E"), QStringLiteral("E1:TARIFA:N")}));
                EXPECT_EQ(marks(session.linesOf(QDate(2024, 5, 7))), QStringList{QStringLiteral("E1:OUTRO:E")});
-           });
+           }), RunOutcome::Reviewed);
+}
+
+// A prefix rule of the line's bank does not recognise a description that is the text of an exact rule of another
+// bank: the staging query leaves the line unmatched, and the review marks it as any unmatched line.
+TEST_P(ImportReviewTest, ALineNoRuleOfItsBankMayRecogniseIsMarkedAsTheStagingQueryLeftIt)
+{
+    addBank(1);
+    addRule(1, QStringLiteral("PIX ENVIADO"), 0, 1, 2);
+    EXPECT_EQ(import({entry(QStringLiteral("PIX ENVIADO"), 100, QStringLiteral("D"), QStringLiteral("P1"), 6)},
+                     [](ImportSession &session) {
+                         EXPECT_EQ(marks(session.linesOf(QDate(2024, 5, 6))), QStringList{QStringLiteral("P1:PIX ENVIADO:E")});
+                     }),
+              RunOutcome::Reviewed);
 }
 
 TEST_P(ImportReviewTest, TheMarkIsIWhenTheInconsistencyOfTheLineCarriesAnotherDescription)
 {
     // two unrecognised descriptions on one document and day; correcting one to a rule leaves the
     // other line's row carrying its own description, and the corrected line is recognised
-    import({entry(QStringLiteral("SAQUE"), 100, QStringLiteral("D"), QStringLiteral("D1"), 6)}, [this](ImportSession &session) {
+    EXPECT_EQ(import({entry(QStringLiteral("SAQUE"), 100, QStringLiteral("D"), QStringLiteral("D1"), 6)}, [this](ImportSession &session) {
         database->exec(QStringLiteral("UPDATE VERTA_FIN.TEMP_EXTRATO_BANCARIO SET HISTORICO = 'Saque' WHERE NUMERO_DOCUMENTO = 'D1'"));
         EXPECT_EQ(marks(session.linesOf(QDate(2024, 5, 6))), QStringList{QStringLiteral("D1:Saque:I")});
-    });
+    }), RunOutcome::Reviewed);
 }
 
 TEST_P(ImportReviewTest, ACorrectedHistoryRewritesEveryLineItSharesAndTheRecheckClearsTheScreen)
@@ -158,7 +174,7 @@ TEST_P(ImportReviewTest, ACorrectedHistoryRewritesEveryLineItSharesAndTheRecheck
 TEST_P(ImportReviewTest, TheRecheckRefusesConciliatedDaysAfterRollingBack)
 {
     addStatement(1, Account, QDate(2024, 5, 6), QStringLiteral("C"));
-    import({entry(QStringLiteral("TAR"), 100, QStringLiteral("D"), QStringLiteral("1"), 6)}, [this](ImportSession &session) {
+    EXPECT_EQ(import({entry(QStringLiteral("TAR"), 100, QStringLiteral("D"), QStringLiteral("1"), 6)}, [this](ImportSession &session) {
         ScriptedResponder responder;
         // still unrecognised: the history and movement-kind rows are written before the refusal
         EXPECT_EQ(session.correctHistory(lineOf(session, 6, QStringLiteral("1")), QStringLiteral("TARI")),
@@ -170,12 +186,12 @@ TEST_P(ImportReviewTest, TheRecheckRefusesConciliatedDaysAfterRollingBack)
         // the rows written before the refusal were committed one by one
         EXPECT_EQ(column(QStringLiteral("SELECT TIPO FROM VERTA_FIN.TEMP_ERRO_EXTRATO_BANCARIO ORDER BY TIPO")),
                   (QStringList{QStringLiteral("E"), QStringLiteral("H")}));
-    });
+    }), RunOutcome::Reviewed);
 }
 
 TEST_P(ImportReviewTest, CommittingTwoDaysWritesTwoHeadersWithTheFileAndOneItemPerStagedRow)
 {
-    import({entry(QStringLiteral("TARIFA"), 1234, QStringLiteral("D"), QStringLiteral("1"), 6),
+    EXPECT_EQ(import({entry(QStringLiteral("TARIFA"), 1234, QStringLiteral("D"), QStringLiteral("1"), 6),
             entry(QStringLiteral("TARIFA"), 1234, QStringLiteral("D"), QStringLiteral("1"), 6),
             entry(QStringLiteral("PIX RECEBIDO"), 500, QStringLiteral("C"), QStringLiteral("2"), 6),
             entry(QStringLiteral("PIX RECEBIDO"), 99, QStringLiteral("C"), QStringLiteral("3"), 8)},
@@ -187,7 +203,7 @@ TEST_P(ImportReviewTest, CommittingTwoDaysWritesTwoHeadersWithTheFileAndOneItemP
                EXPECT_EQ(session.written().items, 3);
                EXPECT_EQ(responder.texts(), QStringList{QStringLiteral("Arquivo Importado com Sucesso! ")});
                EXPECT_FALSE(database->connection().inTransaction());
-           });
+           }), RunOutcome::Committed);
     EXPECT_EQ(column(QStringLiteral("SELECT SEQUENCIAL_CONTA_CORRENTE || '|' || DATA_MOVIMENTO || '|' || SITUACAO || '|' || ORIGEM "
                                     "FROM VERTA_FIN.EXTRATO_BANCARIO ORDER BY DATA_MOVIMENTO")),
               (QStringList{QStringLiteral("100|2024-05-06|A|A"), QStringLiteral("100|2024-05-08|A|A")}));
@@ -217,37 +233,37 @@ TEST_P(ImportReviewTest, TheCommitIsRefusedWhileAStagedDayHasAStatementOrIsConci
                                        entry(QStringLiteral("TARIFA"), 1, QStringLiteral("D"), QStringLiteral("2"), 7),
                                        entry(QStringLiteral("TARIFA"), 1, QStringLiteral("D"), QStringLiteral("3"), 8),
                                        entry(QStringLiteral("TARIFA"), 1, QStringLiteral("D"), QStringLiteral("4"), 9)};
-    import(entries, [this](ImportSession &session) {
+    EXPECT_EQ(import(entries, [this](ImportSession &session) {
         ScriptedResponder responder;
         EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Refused);
         EXPECT_EQ(responder.texts(), QStringList{QStringLiteral("Já existe um Extrato Importado para a data 07/05/2024 nesta mesma "
                                                                 "Conta Corrente! É necessário excluí-lo\rpara conseguir importa-lo "
                                                                 "novamete! Por favor, verifique!")});
         EXPECT_TRUE(database->connection().inTransaction());
-    });
+    }), RunOutcome::Reviewed);
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO")), 2);
     endImport();
 
     database->exec(QStringLiteral("UPDATE VERTA_FIN.EXTRATO_BANCARIO SET SITUACAO = 'C', SEQUENCIAL_CONTA_CORRENTE = 101"));
     database->exec(QStringLiteral("UPDATE VERTA_FIN.EXTRATO_BANCARIO SET SEQUENCIAL_CONTA_CORRENTE = 100 WHERE ID_EXTRATO_BANCARIO = 1"));
-    import(entries, [this](ImportSession &session) {
+    EXPECT_EQ(import(entries, [this](ImportSession &session) {
         ScriptedResponder responder;
         // the list kept since the import (the last day also got rule 8)
         EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Refused);
         EXPECT_EQ(responder.texts(),
                   QStringList{QStringLiteral("Processo Cancelado!\r ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) 08/05/2024 "
                                              "conciliado(s). É Necessário Desfazer a Conciliação Manualmente. Por favor verifique!")});
-    });
+    }), RunOutcome::Reviewed);
     endImport();
 
     database->exec(QStringLiteral("DELETE FROM VERTA_FIN.EXTRATO_BANCARIO"));
     FebrabanEntry unknown = entries.first();
     unknown.description = QStringLiteral("DESCONHECIDO");
-    import({unknown}, [](ImportSession &session) {
+    EXPECT_EQ(import({unknown}, [](ImportSession &session) {
         ScriptedResponder responder;
         EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Refused);
         EXPECT_TRUE(responder.texts().isEmpty());
-    });
+    }), RunOutcome::Reviewed);
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO")), 0);
 }
 
@@ -290,6 +306,7 @@ TEST_P(ImportReviewTest, AFailureOnTheSecondDayLeavesNothingOfTheCommitWhichCanB
         EXPECT_EQ(session.written().items, 2);
     });
     EXPECT_EQ(runImport(r, review), RunOutcome::Committed);
+    EXPECT_EQ(review.shown, 1);
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 2);
 }
 
@@ -327,7 +344,8 @@ TEST_P(ImportReviewTest, LeavingACleanReviewAsksAndRollsBackOnlyOnYes)
         EXPECT_TRUE(session.leave());
         EXPECT_TRUE(responder.texts().isEmpty());
     });
-    runImport(r, inconsistent);
+    EXPECT_EQ(runImport(r, inconsistent), RunOutcome::Reviewed);
+    EXPECT_EQ(inconsistent.shown, 1);
 }
 
 } // namespace

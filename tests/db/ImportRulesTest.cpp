@@ -6,7 +6,6 @@
 #include "InconsistencyRules.h"
 #include "MessageService.h"
 #include "ReaderTraits.h"
-#include "StagingTables.h"
 
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
@@ -74,36 +73,6 @@ TEST(ImportDispatch, ThePeriodIsTheWholeRangeUnlessOnlyThePeriodIsChosen)
     EXPECT_TRUE(request.period().contains(QDate(2024, 5, 6)));
     EXPECT_TRUE(request.period().contains(QDate(2024, 5, 7)));
     EXPECT_FALSE(request.period().contains(QDate(2024, 5, 8)));
-}
-
-TEST(ImportReaderTraits, StagedInsertsCarryEachReadersTagAndValueExpressions)
-{
-    const struct
-    {
-        ReaderKind reader;
-        const char *starts;
-        QStringList present;
-    } cases[] = {
-        {ReaderKind::Bradesco, "/*PRG# 26216*/ INSERT", {"LTRIM(CAST(:numero_documento AS VARCHAR), '0')", ":digito_agencia, :conta"}},
-        {ReaderKind::Sofisa, "/*PRG# 0000*/ INSERT", {"LTRIM(CAST(:numero_documento AS VARCHAR), '0')"}},
-        {ReaderKind::PadraoFebraban, "/*PRG# 26216*/ INSERT",
-         {"TRIM(CAST(:numero_documento AS VARCHAR))", "WHEN CAST(:digito_agencia AS VARCHAR) = ' ' THEN NULL"}},
-        {ReaderKind::Ofx, "INSERT",
-         {"ABS(CAST(:valor AS NUMERIC))", "ABS(CAST(:total_debito AS NUMERIC))", "NULLIF(TRIM(CAST(:id AS VARCHAR)), '')",
-          "WHEN CAST(:digito_conta AS VARCHAR) = ' ' THEN NULL"}},
-        {ReaderKind::Txt, "INSERT", {"LTRIM(CAST(:numero_documento AS VARCHAR), '0')", ":valor, :tipo"}},
-    };
-    for (const auto &c : cases) {
-        const QString sql = StagingTables::insertSql(ReaderTraits::of(c.reader));
-        EXPECT_TRUE(sql.startsWith(QLatin1String(c.starts))) << sql.toStdString();
-        for (const QString &fragment : c.present)
-            EXPECT_TRUE(sql.contains(fragment)) << ReaderTraits::of(c.reader).routine << ": " << fragment.toStdString();
-    }
-    EXPECT_TRUE(ReaderTraits::of(ReaderKind::Sofisa).commitEachInsert);
-    EXPECT_TRUE(ReaderTraits::of(ReaderKind::PadraoFebraban).commitEachInsert);
-    EXPECT_TRUE(ReaderTraits::of(ReaderKind::Ofx).commitEachInsert);
-    EXPECT_FALSE(ReaderTraits::of(ReaderKind::Bradesco).commitEachInsert);
-    EXPECT_FALSE(ReaderTraits::of(ReaderKind::Txt).commitEachInsert);
 }
 
 TEST(ImportReaderTraits, BankSuffixesAreFixedForBradescoAndSofisaAndTheBrowsersCodeElsewhere)

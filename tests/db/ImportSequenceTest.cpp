@@ -5,6 +5,7 @@
 #include "MessageService.h"
 #include "ModuleError.h"
 #include "StagingQuery.h"
+#include "StagingTables.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,62 @@ TEST_P(ImportSequenceTest, FebrabanReadersStageTheirOwnColumns)
                                                 .arg(c.bank)
                                                 .arg(QLatin1String(c.agencyDigit), QLatin1String(c.document))});
         endImport();
+    }
+}
+
+// Each reader's insert as the rows it leaves: which blanks become null, which zeros are removed, what the OFX insert
+// makes positive, where a missing document comes from, and whether each insert commits the connection's pending work.
+TEST_P(ImportSequenceTest, EachReadersInsertStagesItsOwnValuesAndCommitsWhereItDoes)
+{
+    const auto stagedEntry = [](const char *document) {
+        StatementEntry entry;
+        entry.banco = 341;
+        entry.agencia = 1234;
+        entry.digitoAgencia = QStringLiteral(" ");
+        entry.conta = 54321;
+        entry.digitoConta = QStringLiteral(" ");
+        entry.dataLancamento = Day;
+        entry.valor = Cents(-1050);
+        entry.tipo = QStringLiteral("D");
+        entry.historico = QStringLiteral("  tarifa  ");
+        entry.numeroDocumento = QLatin1String(document);
+        entry.id = QStringLiteral(" FIT9 ");
+        return entry;
+    };
+    const struct
+    {
+        ReaderKind reader;
+        const char *zeros;   // "digito agencia|digito conta|valor|historico|documento|total debito" of the document 000123
+        const char *noDocument; // the same fields of an entry with the document 0000, or without one
+        bool kept;           // the inserts survive a rollback
+    } cases[] = {
+        {ReaderKind::Bradesco, " | |-10.50|tarifa|123|-3.00", " | |-10.50|tarifa|<null>|-3.00", false},
+        {ReaderKind::Sofisa, " | |-10.50|tarifa|123|-3.00", " | |-10.50|tarifa|<null>|-3.00", true},
+        {ReaderKind::PadraoFebraban, "<null>| |-10.50|tarifa|000123|-3.00", "<null>| |-10.50|tarifa|0000|-3.00", true},
+        {ReaderKind::Ofx, "<null>|<null>|10.50|tarifa|000123|3.00", "<null>|<null>|10.50|tarifa|FIT9|3.00", true},
+        {ReaderKind::Txt, " | |-10.50|tarifa|123|-3.00", " | |-10.50|tarifa|<null>|-3.00", false},
+    };
+    for (const auto &c : cases) {
+        const ReaderTraits &traits = ReaderTraits::of(c.reader);
+        SCOPED_TRACE(traits.routine);
+        database->connection().startTransaction();
+        StagingTables staging(database->connection(), traits);
+        staging.empty();
+        staging.setBalances({Cents(), Cents(-300), Cents(700)});
+        staging.stage(stagedEntry("000123"));
+        staging.stage(stagedEntry(c.reader == ReaderKind::Ofx ? "" : "0000"));
+        QStringList fields;
+        for (const QString &row : stagedRows())
+            fields << QStringList{row.section(u'|', 2, 2), row.section(u'|', 4, 4), row.section(u'|', 6, 6),
+                                  row.section(u'|', 8, 9), row.section(u'|', 11, 11)}
+                          .join(u'|');
+        fields.sort();
+        QStringList expected{QLatin1String(c.zeros), QLatin1String(c.noDocument)};
+        expected.sort();
+        EXPECT_EQ(fields, expected);
+        endImport();
+        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), c.kept ? 2 : 0);
+        database->exec(QStringLiteral("DELETE FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO"));
     }
 }
 
@@ -517,6 +574,89 @@ TEST_P(ImportSequenceTest, AnUnregisteredKindRefusesTheOfxFileBeforeAnythingIsSt
         EXPECT_EQ(result.messages, QStringList{QStringLiteral("A Espécie de Movimento %1 não foi Cadastrada. Por favor, verique!")
                                                    .arg(QLatin1String(c.code))});
         EXPECT_FALSE(database->connection().inTransaction());
+        EXPECT_EQ(stagedRows(), previous);
+    }
+}
+
+TEST_P(ImportSequenceTest, AnOfxFileThatHoldsNoCurrentAccountStatementIsRefusedBeforeAnythingIsStaged)
+{
+    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, RunOutcome::Reviewed);
+    const QStringList previous = stagedRows();
+    endImport();
+    const QByteArray transaction = "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240506\n<TRNAMT>-1.00\n<FITID>1\n<MEMO>X\n</STMTTRN>\n";
+    const struct
+    {
+        const char *name;
+        QByteArray body;
+        const char *message;
+    } cases[] = {
+        {"credit card", "<CCSTMTRS>\n<CCACCTFROM>\n<ACCTID>4111-1111-1111-1111\n</CCACCTFROM>\n" + transaction + "</CCSTMTRS>\n",
+         "Arquivo Inválido! Este arquivo OFX é um extrato de cartão de crédito, não de conta corrente. Por favor, verifique!"},
+        {"investment", "<INVSTMTRS>\n<INVACCTFROM>\n<ACCTID>778899\n</INVACCTFROM>\n</INVSTMTRS>\n",
+         "Arquivo Inválido! Este arquivo OFX é um extrato de investimentos, não de conta corrente. Por favor, verifique!"},
+        {"error answer", "<STMTTRNRS>\n<STATUS>\n<CODE>2000\n<SEVERITY>ERROR\n</STATUS>\n</STMTTRNRS>\n",
+         "Arquivo Inválido! Este arquivo OFX não traz extrato: é a resposta de erro do banco, código 2000. Por favor, verifique!"},
+        {"no account", "<STMTRS>\n<BANKTRANLIST>\n" + transaction + "</BANKTRANLIST>\n</STMTRS>\n",
+         "Arquivo Inválido! Este arquivo OFX tem lançamentos, mas não informa a conta corrente a que pertencem. Por favor, "
+         "verifique!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run result = run(request(writeFile(QStringLiteral("outro.ofx"), "<OFX>\n" + c.body + "</OFX>\n"), Layout::Ofx));
+        EXPECT_EQ(result.outcome, RunOutcome::Stopped);
+        EXPECT_EQ(result.messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(result.reviews, 0);
+        EXPECT_FALSE(database->connection().inTransaction());
+        EXPECT_EQ(stagedRows(), previous);
+    }
+}
+
+// Values of a file that do not fit their staging columns are refused with the file's line, the field and the value,
+// before the staging tables are touched.
+TEST_P(ImportSequenceTest, AValueThatDoesNotFitItsStagingColumnIsRefusedWithItsLineFieldAndValue)
+{
+    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, RunOutcome::Reviewed);
+    const QStringList previous = stagedRows();
+    endImport();
+    const QString longId = QString(81, u'7');
+    const QString longMemo = QString(1001, u'M');
+    const struct
+    {
+        const char *name;
+        QString bank;
+        QString account;
+        QString amount;
+        QString fitid;
+        QString memo;
+        QString message;
+    } cases[] = {
+        {"account digit", QStringLiteral("341"), QStringLiteral("99999-12345678901"), QStringLiteral("-1.00"), QStringLiteral("F"),
+         QStringLiteral("X"), QStringLiteral("Linha 5, campo dígito da conta: '12345678901' tem 11 caracteres, mais do que os 10 permitidos.")},
+        {"routing number as bank", QStringLiteral("121000248"), QStringLiteral("54321-0"), QStringLiteral("-1.00"),
+         QStringLiteral("F"), QStringLiteral("X"),
+         QStringLiteral("Linha 4, campo banco: '121000248' tem 9 dígitos, mais do que os 5 permitidos.")},
+        {"identifier as document", QStringLiteral("341"), QStringLiteral("54321-0"), QStringLiteral("-1.00"), longId,
+         QStringLiteral("X"),
+         QStringLiteral("Linha 7, campo documento: '%1' tem 81 caracteres, mais do que os 80 permitidos.").arg(longId)},
+        {"memo", QStringLiteral("341"), QStringLiteral("54321-0"), QStringLiteral("-1.00"), QStringLiteral("F"), longMemo,
+         QStringLiteral("Linha 7, campo histórico: '%1' tem 1001 caracteres, mais do que os 1000 permitidos.").arg(longMemo)},
+        {"amount", QStringLiteral("341"), QStringLiteral("54321-0"), QStringLiteral("-12345678901234.00"), QStringLiteral("F"),
+         QStringLiteral("X"),
+         QStringLiteral("Linha 7, campo valor: '12345678901234' tem 14 dígitos, mais do que os 13 permitidos.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const OfxTransaction transaction{QStringLiteral("DEBIT"), Day, c.amount, c.fitid, QString(), c.memo};
+        const QByteArray file = ofxStatement(c.bank, c.account, {transaction});
+        ScriptedReview review;
+        try {
+            runImport(request(writeFile(QStringLiteral("largo.ofx"), file), Layout::Ofx), review);
+            ADD_FAILURE() << "not refused";
+        } catch (const ModuleError &error) {
+            EXPECT_EQ(error.message(), c.message);
+        }
+        EXPECT_EQ(review.shown, 0);
+        endImport();
         EXPECT_EQ(stagedRows(), previous);
     }
 }

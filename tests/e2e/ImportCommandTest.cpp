@@ -193,6 +193,56 @@ TEST_P(ImportCommandTest, RefusalsAndInconsistenciesEndWithOne)
                            QStringLiteral("confirmation:Deseja realmente sair sem gravar o extrato importado?")}));
 }
 
+// Bank files as banks export them. Their text: a byte-order mark wins, else UTF-8 when the file is UTF-8 throughout
+// (whatever its header declares), else Windows-1252, for every reader. OFX files that hold no current-account
+// statement, and values that do not fit, are refused before anything is staged, in the module's words: no message
+// carries the database's.
+TEST_P(ImportCommandTest, BankFilesAreReadAsTheirTextAndWhatIsNoStatementIsRefusedInTheModulesWords)
+{
+    const struct
+    {
+        const char *file;
+        const char *layout;
+        QStringList historicos; // staged, in the staging query's order
+        const char *refusal;    // the one message of a refused file
+    } cases[] = {
+        {"utf8-sob-charset-1252.ofx", "ofx", {u"PIX RECEBIDO JOÃO"_qs, u"DA  NET SERVIÇOS"_qs, u"PAGTO TÍTULO ÁGUA"_qs}, nullptr},
+        {"windows-1252.ofx", "ofx", {u"PIX RECEBIDO ŠTEFAN"_qs, u"PAGTO LUZ – “ENERGIA” €"_qs}, nullptr},
+        {"utf16-com-bom.ofx", "ofx", {u"PIX RECEBIDO JOSÉ"_qs}, nullptr},
+        {"febraban-utf8.ret", "febraban", {u"TARIFA SERVIÇOS ÁGUA"_qs}, nullptr},
+        {"extrato-1252.txt", "txt", {u"TARIFA – SERVIÇOS"_qs}, nullptr},
+        {"cartao-de-credito.ofx", "ofx", {},
+         "error:Arquivo Inválido! Este arquivo OFX é um extrato de cartão de crédito, não de conta corrente. Por favor, "
+         "verifique!"},
+        {"investimentos.ofx", "ofx", {},
+         "error:Arquivo Inválido! Este arquivo OFX é um extrato de investimentos, não de conta corrente. Por favor, verifique!"},
+        {"resposta-de-erro.ofx", "ofx", {},
+         "error:Arquivo Inválido! Este arquivo OFX não traz extrato: é a resposta de erro do banco, código 2000 - Conta "
+         "inexistente ou bloqueada. Por favor, verifique!"},
+        {"digito-longo.ofx", "ofx", {},
+         "error:Linha 29, campo dígito da conta: '12345678901' tem 11 caracteres, mais do que os 10 permitidos."},
+    };
+    const QStringList engineWords{QStringLiteral("constraint"), QStringLiteral("violat"), QStringLiteral("too long"),
+                                  QStringLiteral("overflow"), QStringLiteral("syntax"), QStringLiteral("SQL")};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const Outcome run = import(fixture(c.file), c.layout, {QStringLiteral("--json")});
+        const QJsonObject result = run.json();
+        QStringList historicos;
+        for (const QJsonValue &row : result.value(QStringLiteral("staged")).toArray())
+            historicos << row.toObject().value(QStringLiteral("historico")).toString();
+        EXPECT_EQ(historicos, c.historicos) << run.out.toStdString() << run.err.toStdString();
+        const QStringList messages = texts(result);
+        if (c.refusal) {
+            EXPECT_EQ(run.code, 1);
+            EXPECT_EQ(messages, QStringList{QString::fromUtf8(c.refusal)});
+        }
+        for (const QString &message : messages)
+            for (const QString &word : engineWords)
+                EXPECT_FALSE(message.contains(word, Qt::CaseInsensitive)) << message.toStdString();
+    }
+}
+
 // The account is named by its key, as extrato show lists it, or by its number and check digit when these are of one
 // account only.
 TEST_P(ImportCommandTest, TheAccountIsItsKeyOrItsNumberWithTheDigitWhenThatNamesOneAccount)

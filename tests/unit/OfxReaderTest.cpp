@@ -501,6 +501,53 @@ TEST_F(OfxFile, ASecondFileStartsFromNothing)
     EXPECT_EQ(reader.InitialBalance(), 0.0);
 }
 
+// What the file answers: the statements it holds and the first status of severity ERROR, in both forms of OFX.
+TEST_F(OfxFile, TheAnswerOfTheFileIsItsStatementsAndItsFirstErrorStatus)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray body;
+        bool bank, creditCard, investment;
+        const char *error; // "code|severity|message" of the first error status; nullptr: none
+    } cases[] = {
+        {"bank statement", "<STMTTRNRS>\n<STATUS>\n<CODE>0\n<SEVERITY>INFO\n</STATUS>\n<STMTRS>\n</STMTRS>\n", true, false, false,
+         nullptr},
+        {"credit card", "<CCSTMTTRNRS>\n<CCSTMTRS>\n<CCACCTFROM>\n<ACCTID>4111\n</CCACCTFROM>\n</CCSTMTRS>\n", false, true, false,
+         nullptr},
+        {"investment", "<INVSTMTTRNRS>\n<INVSTMTRS>\n</INVSTMTRS>\n", false, false, true, nullptr},
+        {"error on lines of their own",
+         "<SONRS>\n<STATUS>\n<CODE>0\n<SEVERITY>INFO\n</STATUS>\n</SONRS>\n<STMTTRNRS>\n<STATUS>\n<CODE>2000\n"
+         "<SEVERITY>ERROR\n<MESSAGE>Conta bloqueada\n</STATUS>\n</STMTTRNRS>\n",
+         false, false, false, "2000|ERROR|Conta bloqueada"},
+        {"error on one line, closing tags",
+         "<STMTTRNRS><STATUS><CODE>15500</CODE><SEVERITY>Error</SEVERITY><MESSAGE>Senha inválida</MESSAGE></STATUS></STMTTRNRS>\n",
+         false, false, false, "15500|Error|Senha inválida"},
+        {"warning only", "<STATUS>\n<CODE>2003\n<SEVERITY>WARN\n</STATUS>\n<STMTRS>\n", true, false, false, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(process("<OFX>\n" + c.body + "</OFX>\n"));
+        EXPECT_EQ(reader.BankStatement(), c.bank);
+        EXPECT_EQ(reader.CreditCardStatement(), c.creditCard);
+        EXPECT_EQ(reader.InvestmentStatement(), c.investment);
+        const std::optional<TOFXStatus> &error = reader.ErrorStatus();
+        const QString found = error ? error->Code + u'|' + error->Severity + u'|' + error->Message : QString();
+        EXPECT_EQ(found, c.error ? QString::fromUtf8(c.error) : QString());
+    }
+}
+
+TEST_F(OfxFile, ItemsAndTheAccountKnowTheirLines)
+{
+    ASSERT_TRUE(process(statement("341", "<STMTTRN>\n<TRNTYPE>DEBIT\n\n\n\n\n<MEMO>A\n</STMTTRN>\n"
+                                         "<STMTTRN>\n<TRNTYPE>CREDIT\n\n\n\n\n<MEMO>B\n</STMTTRN>\n")));
+    ASSERT_EQ(reader.Count(), 2);
+    EXPECT_EQ(reader.Get(0).Line, 7);
+    EXPECT_EQ(reader.Get(1).Line, 15);
+    EXPECT_EQ(reader.BankIDLine(), 4);
+    EXPECT_EQ(reader.AccountIDLine(), 5);
+}
+
 TEST_F(OfxFile, AByteOrderMarkWinsThenUtf8ThroughoutThenWindows1252)
 {
     const QString memo = QStringLiteral("AÇÃO Nº 5 – “DA  NET SERVIÇOS” €");
