@@ -11,12 +11,6 @@
 
 namespace {
 
-bool isEnterKey(const QKeyEvent *event)
-{
-    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-}
-
 constexpr int cellPadding = 16;
 
 } // namespace
@@ -321,6 +315,12 @@ void DataGrid::runLookup()
         if (chosen)
             m_model->setData(cell, *chosen);
     });
+}
+
+bool DataGrid::isEnterKey(const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 DataGrid *DataGrid::owning(QWidget *widget)

@@ -10,6 +10,7 @@
 #include <optional>
 
 class DataSetModel;
+class QKeyEvent;
 
 namespace db {
 class DataSet;
@@ -81,6 +82,8 @@ public:
     void runLookup();
     // The grid or an editor inside it, when widget is one.
     static DataGrid *owning(QWidget *widget);
+    // Enter or Return without Ctrl, Alt or Meta.
+    static bool isEnterKey(const QKeyEvent *event);
 
 signals:
     void titleClicked(int column);

@@ -3,9 +3,9 @@
 #include "CodeCellEdit.h"
 #include "DataGrid.h"
 #include "DataSet.h"
+#include "DateCellEdit.h"
 #include "TNumEdit.h"
 
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -14,32 +14,10 @@ namespace {
 // The property of an editor that holds its text as the cell gave it, to tell a change.
 constexpr char shownText[] = "dataGridShownText";
 
-// An empty date cell: the date edit shows its special value, blank, at its lowest date.
-const QDate noDate(1753, 1, 1);
-
 QString editorText(const QWidget *editor)
 {
-    if (const auto *date = qobject_cast<const QDateEdit *>(editor))
-        return date->text();
-    if (const auto *line = qobject_cast<const QLineEdit *>(editor))
-        return line->text();
-    return {};
-}
-
-bool isEnterKey(const QKeyEvent *event)
-{
-    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-}
-
-QDateEdit *dateEditor(QWidget *parent)
-{
-    auto *edit = new QDateEdit(parent);
-    edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edit->setCalendarPopup(true);
-    edit->setMinimumDate(noDate);
-    edit->setSpecialValueText(QStringLiteral(" "));
-    return edit;
+    const auto *line = qobject_cast<const QLineEdit *>(editor);
+    return line ? line->text() : QString();
 }
 
 } // namespace
@@ -49,45 +27,34 @@ DataGridDelegate::DataGridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), 
 QWidget *DataGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     const GridColumn &column = m_grid->column(index.column());
-    QWidget *editor = nullptr;
+    QLineEdit *editor = nullptr;
     switch (m_grid->editorOf(index.column())) {
     case CellEditor::Number: {
         auto *number = new TNumEdit(parent);
         const db::DataSet *data = m_grid->dataSet();
         const bool whole = data && data->fieldType(column.field) == db::FieldType::Integer;
         number->setDecimals(column.decimals >= 0 ? column.decimals : whole ? 0 : 2);
-        connect(number, &QLineEdit::textEdited, m_grid, [this, index] { m_grid->beginRowEdit(index); });
         editor = number;
         break;
     }
-    case CellEditor::Date: {
-        QDateEdit *date = dateEditor(parent);
-        connect(date, &QDateEdit::dateChanged, m_grid, [this, index, date] {
-            if (date->hasFocus())
-                m_grid->beginRowEdit(index);
-        });
-        editor = date;
+    case CellEditor::Date:
+        editor = new DateCellEdit(parent);
         break;
-    }
     case CellEditor::Code: {
         auto *code = new CodeCellEdit(parent);
-        code->setMaxLength(column.maxLength > 0 ? column.maxLength : 32767);
-        connect(code, &QLineEdit::textEdited, m_grid, [this, index] { m_grid->beginRowEdit(index); });
         // the search opens a window of its own: the grid finishes this editor first
         connect(code, &CodeCellEdit::lookupRequested, m_grid, &DataGrid::runLookup, Qt::QueuedConnection);
         editor = code;
         break;
     }
     case CellEditor::Text:
-    case CellEditor::Auto: {
-        auto *text = new QLineEdit(parent);
-        if (column.maxLength > 0)
-            text->setMaxLength(column.maxLength);
-        connect(text, &QLineEdit::textEdited, m_grid, [this, index] { m_grid->beginRowEdit(index); });
-        editor = text;
+    case CellEditor::Auto:
+        editor = new QLineEdit(parent);
         break;
     }
-    }
+    if (column.maxLength > 0 && !qobject_cast<TNumEdit *>(editor) && !qobject_cast<DateCellEdit *>(editor))
+        editor->setMaxLength(column.maxLength);
+    connect(editor, &QLineEdit::textEdited, m_grid, [this, index] { m_grid->beginRowEdit(index); });
     editor->setAutoFillBackground(true);
     return editor;
 }
@@ -99,8 +66,8 @@ void DataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
     if (shown.isValid() && shown.toString() != editorText(editor))
         return;
     const QVariant value = index.data(Qt::EditRole);
-    if (auto *date = qobject_cast<QDateEdit *>(editor)) {
-        date->setDate(value.isNull() ? noDate : value.toDate());
+    if (auto *date = qobject_cast<DateCellEdit *>(editor)) {
+        date->setDate(value.toDate());
     } else if (auto *number = qobject_cast<TNumEdit *>(editor)) {
         if (value.isNull())
             number->clear();
@@ -116,9 +83,9 @@ void DataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
 {
     if (editor->property(shownText).toString() == editorText(editor))
         return; // nothing was typed: the record is left as it is
-    QVariant value = editorText(editor);
-    if (const auto *date = qobject_cast<const QDateEdit *>(editor))
-        value = date->date() == noDate ? QVariant() : QVariant(date->date());
+    const auto *date = qobject_cast<const DateCellEdit *>(editor);
+    // an empty date mask is no date; a date that is not one goes as typed, to be refused
+    const QVariant value = date && date->isEmpty() ? QVariant() : QVariant(editorText(editor));
     if (model->setData(index, value))
         editor->setProperty(shownText, editorText(editor));
     else
@@ -127,7 +94,7 @@ void DataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
 
 bool DataGridDelegate::eventFilter(QObject *object, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent *>(event))) {
+    if (event->type() == QEvent::KeyPress && DataGrid::isEnterKey(static_cast<QKeyEvent *>(event))) {
         // the window did not take Enter for itself: the grid finishes the cell
         m_grid->enterInEditor();
         return true;

@@ -24,12 +24,6 @@ constexpr int buttonHeight = 26;
 constexpr int buttonMinimumWidth = 65;
 constexpr int toolBarSideMargin = 4;
 
-bool isEnterKey(const QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    return enter && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-}
-
 bool isMemo(const QWidget *widget)
 {
     return qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QTextEdit *>(widget);
@@ -77,7 +71,7 @@ TF_Global_Form5::~TF_Global_Form5()
     setKeyPreview(false);
 }
 
-QToolButton *TF_Global_Form5::addToolButton(const QString &objectName)
+QToolButton *TF_Global_Form5::addToolButton(const QString &objectName, QWidget *before)
 {
     auto *button = new QToolButton(m_toolBar);
     button->setObjectName(objectName);
@@ -94,7 +88,8 @@ QToolButton *TF_Global_Form5::addToolButton(const QString &objectName)
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         navy.setColor(group, QPalette::ButtonText, QColor(0x00, 0x00, 0x80));
     button->setPalette(navy);
-    m_buttonRow->insertWidget(m_buttonRow->count() - 1, button);
+    const int at = before ? m_buttonRow->indexOf(before) : -1;
+    m_buttonRow->insertWidget(at >= 0 ? at : m_buttonRow->count() - 1, button);
     return button;
 }
 
@@ -149,7 +144,7 @@ bool TF_Global_Form5::FormKeyPress(QKeyEvent *)
 
 bool TF_Global_Form5::navigateOnEnter(EnterNavigation navigation, QKeyEvent *event)
 {
-    if (!isEnterKey(event))
+    if (!DataGrid::isEnterKey(event))
         return false;
     QWidget *focused = focusWidget();
     if (!focused || focused == this) {

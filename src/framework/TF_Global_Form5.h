@@ -33,15 +33,15 @@ public:
     QWidget *clientArea() const { return m_clientArea; }
 
 protected:
-    // A tool bar button named objectName, placed right of the buttons added before.
-    QToolButton *addToolButton(const QString &objectName);
+    // A tool bar button named objectName, placed right of the buttons added before, or in front
+    // of before when that is given (a button or separator of the bar).
+    QToolButton *addToolButton(const QString &objectName, QWidget *before = nullptr);
 
     // A separator in the tool bar, right of the buttons added before.
     QWidget *addToolSeparator(const QString &objectName);
 
     // With key preview on, FormKeyPress sees every key of the window before the focused control.
     void setKeyPreview(bool on);
-    bool keyPreview() const { return m_keyPreview; }
     // True drops the key; false lets the focused control have it. It runs inside the exception
     // guard: a failure drops the key.
     virtual bool FormKeyPress(QKeyEvent *event);

@@ -1,5 +1,6 @@
 #include "CodeCellEdit.h"
 #include "DataGrid.h"
+#include "DateCellEdit.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "MessageService.h"
@@ -10,7 +11,6 @@
 #include "UpdateSql.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -132,11 +132,24 @@ TEST_P(DataGridTest, EachColumnEditsWithItsOwnEditor)
     EXPECT_EQ(amount->text(), QStringLiteral("12,50"));
     press(Qt::Key_Escape);
 
-    auto *date = qobject_cast<QDateEdit *>(edit(1, "data"));
+    auto *date = qobject_cast<DateCellEdit *>(edit(1, "data"));
     ASSERT_NE(date, nullptr);
-    EXPECT_EQ(date->displayFormat(), QStringLiteral("dd/MM/yyyy"));
     EXPECT_EQ(date->text(), QStringLiteral("07/05/2024"));
-    press(Qt::Key_Escape);
+    // digits fill the mask; an impossible date is refused with its message and stays in edit
+    ScriptedResponder messages;
+    date->selectAll();
+    type(QStringLiteral("31022024"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("'31/02/2024' não é um valor válido para o campo data.")});
+    EXPECT_EQ(focused(), date);
+    date->selectAll();
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(dataSet.value(QStringLiteral("data")).isNull()) << "an empty mask is no date";
+    edit(1, "data");
+    type(QStringLiteral("31122024"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(dataSet.value(QStringLiteral("data")).toDate(), QDate(2024, 12, 31));
 
     EXPECT_NE(qobject_cast<CodeCellEdit *>(edit(1, "conta")), nullptr);
     press(Qt::Key_Escape);

@@ -31,6 +31,7 @@ public:
                            QStringLiteral(") lancamentos")});
         MainTable->setParam(QStringLiteral("MINIMO"), 2);
         MainTable->setDisplayFormat(QStringLiteral("valor"), QStringLiteral("###,###,##0.00"));
+        addToolButton(QStringLiteral("B_Importar"), Template_Separator3)->setText(QStringLiteral("I&mportar"));
         Edit_Historico = new QLineEdit(clientArea());
         Edit_Historico->setObjectName(QStringLiteral("Edit_Historico"));
         Grid = new DataGrid(clientArea());
@@ -114,7 +115,7 @@ TEST_P(EntryGrid5Test, TheUsersRightsReadAtEveryShowEnableTheToolBar)
     }
 }
 
-TEST_P(EntryGrid5Test, AButtonTheScreenHidIsNeverSwitched)
+TEST_P(EntryGrid5Test, ButtonsTheScreenHidAreNeverSwitchedAndItsOwnGoWhereItPutThem)
 {
     TestBrowse screen;
     screen.button("B_Exclui")->setEnabled(false);
@@ -126,6 +127,11 @@ TEST_P(EntryGrid5Test, AButtonTheScreenHidIsNeverSwitched)
     EXPECT_FALSE(screen.button("B_Exclui")->isEnabled());
     EXPECT_TRUE(screen.button("B_Print")->isEnabled()) << "an empty list leaves a hidden button alone";
     EXPECT_FALSE(screen.button("B_Altera")->isEnabled());
+
+    // a button of the screen's own goes where it was put: before the exit
+    const int importar = screen.button("B_Importar")->x();
+    EXPECT_GT(importar, screen.button("B_Filtro")->x());
+    EXPECT_LT(importar, screen.button("B_Sair")->x());
 }
 
 TEST(TitleSortTest, TheSortLinesAreReplacedAndTheWhereMarkerAddedOnce)

@@ -324,4 +324,11 @@
         <translation>&amp;Delete</translation>
     </message>
 </context>
+<context>
+    <name>DateCellEdit</name>
+    <message>
+        <source>Calendário (Alt+Seta abaixo)</source>
+        <translation>Calendar (Alt+Down)</translation>
+    </message>
+</context>
 </TS>

@@ -324,4 +324,11 @@
         <translation>&amp;Borra</translation>
     </message>
 </context>
+<context>
+    <name>DateCellEdit</name>
+    <message>
+        <source>Calendário (Alt+Seta abaixo)</source>
+        <translation>Calendario (Alt+Flecha abajo)</translation>
+    </message>
+</context>
 </TS>
