@@ -10,8 +10,8 @@
 
 namespace importer {
 
-CheckPass::CheckPass(db::Connection &connection, InconsistencyRules rules)
-    : m_connection(connection), m_rules(std::move(rules))
+CheckPass::CheckPass(db::Connection &connection, InconsistencyRules rules, ImportProgress *progress)
+    : m_connection(connection), m_rules(std::move(rules)), m_progress(progress)
 {
 }
 
@@ -22,7 +22,9 @@ CheckedSet CheckPass::examine()
     std::set<QDate> days;
     // the few movement-kind codes are held once, not once per item
     QSet<QString> codes;
+    ProgressCounter checked(m_progress, ImportStep::Checking);
     StagingQuery(m_connection).forEachRow([&](const StagingRow &row) {
+        checked.count();
         if (set.rows++ == 0)
             set.fileAccount = row.account();
         found << m_rules.check(row);

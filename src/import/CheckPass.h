@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImportProgress.h"
 #include "InconsistencyRules.h"
 #include "StagingRow.h"
 
@@ -30,7 +31,7 @@ struct CheckedSet
 class CheckPass
 {
 public:
-    CheckPass(db::Connection &connection, InconsistencyRules rules);
+    CheckPass(db::Connection &connection, InconsistencyRules rules, ImportProgress *progress = nullptr);
 
     // Reads the staging query. When it has rows: empties the conciliated-days list, writes one
     // inconsistency per rule that fires on each row (each committed) and lists the days whose
@@ -43,6 +44,7 @@ public:
 private:
     db::Connection &m_connection;
     InconsistencyRules m_rules;
+    ImportProgress *m_progress;
 };
 
 // The number of staged days and the last one.

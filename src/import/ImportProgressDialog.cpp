@@ -1,48 +1,64 @@
 #include "ImportProgressDialog.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLocale>
 #include <QProgressDialog>
 
+using importer::ImportStep;
+
 namespace {
 
-// Runs of at least this many entries show their progress.
-constexpr int LongRun = 10000;
+QString stepText(ImportStep step, qint64 done, qint64 total)
+{
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    const QString count = total > 0 ? QStringLiteral("%1 de %2").arg(brazil.toString(done), brazil.toString(total))
+                                    : brazil.toString(done);
+    switch (step) {
+    case ImportStep::Reading:
+        return QStringLiteral("Lendo o arquivo...");
+    case ImportStep::Staging:
+        return QStringLiteral("Preparando os lançamentos do arquivo: %1").arg(count);
+    case ImportStep::Checking:
+        return QStringLiteral("Verificando os lançamentos nos cadastros: %1").arg(count);
+    case ImportStep::Committing:
+        break;
+    }
+    return QStringLiteral("Gravando os extratos: %1 lançamentos").arg(count);
+}
+
+bool stoppable(ImportStep step)
+{
+    return step == ImportStep::Reading || step == ImportStep::Staging;
+}
 
 } // namespace
-
-ImportProgressDialog::ImportProgressDialog(QWidget *parent) : m_parent(parent) {}
 
 ImportProgressDialog::~ImportProgressDialog()
 {
     finish();
 }
 
-importer::ImportProgress ImportProgressDialog::reporter()
+bool ImportProgressDialog::advance(ImportStep step, qint64 done, qint64 total)
 {
-    return [this](const QString &phase, int done) { report(phase, done); };
-}
-
-void ImportProgressDialog::report(const QString &phase, int done)
-{
-    if (done < LongRun)
-        return;
     if (!m_dialog) {
-        m_dialog = new QProgressDialog(m_parent);
+        // over the window in front: the import dialog, or the review while it commits
+        m_dialog = new QProgressDialog(QApplication::activeModalWidget());
         m_dialog->setObjectName(QStringLiteral("ImportProgress"));
         m_dialog->setWindowTitle(QStringLiteral("Importação de Extrato"));
-        m_dialog->setWindowModality(Qt::WindowModal);
-        m_dialog->setCancelButton(nullptr);
-        m_dialog->setRange(0, 0);
-        m_dialog->setMinimumDuration(0);
-        m_dialog->setMinimumWidth(380);
+        m_dialog->setWindowModality(Qt::ApplicationModal);
+        m_dialog->setAutoReset(false);
+        m_dialog->setAutoClose(false);
+        m_dialog->setMinimumWidth(420);
+        m_dialog->setMinimumDuration(300);
+        m_dialog->setCancelButtonText(QStringLiteral("&Cancelar"));
     }
-    const QString count = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(done);
-    m_dialog->setLabelText(phase == QLatin1String("leitura")
-                               ? QStringLiteral("Lendo o arquivo: %1 lançamentos preparados").arg(count)
-                               : QStringLiteral("Verificando %1 lançamentos nos cadastros").arg(count));
-    m_dialog->show();
+    if (!stoppable(step))
+        m_dialog->setCancelButton(nullptr);
+    m_dialog->setLabelText(stepText(step, done, total));
+    m_dialog->setRange(0, total > 0 ? int(std::min<qint64>(total, std::numeric_limits<int>::max())) : 0);
+    m_dialog->setValue(total > 0 ? int(std::min(done, total)) : 0);
     QCoreApplication::processEvents();
+    return !(stoppable(step) && m_dialog->wasCanceled());
 }
 
 void ImportProgressDialog::finish()

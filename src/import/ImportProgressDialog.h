@@ -1,27 +1,24 @@
 #pragma once
 
-#include "ImportSequence.h"
+#include "ImportProgress.h"
 
 #include <QPointer>
 
 class QProgressDialog;
-class QWidget;
 
-// The progress of a long import over the import dialog: what is being done and how far it is. It
-// appears with the first report of the run (the core reports long runs only) and lets the window
-// repaint at every report.
-class ImportProgressDialog
+// The progress of a long import in a window over the screen the user is on: what is being done, how
+// far it is, and, while the file is read and staged, a button that stops the run. The windows below
+// keep repainting at every report.
+class ImportProgressDialog : public importer::ImportProgress
 {
 public:
-    explicit ImportProgressDialog(QWidget *parent);
-    ~ImportProgressDialog();
+    ImportProgressDialog() = default;
+    ~ImportProgressDialog() override;
 
-    importer::ImportProgress reporter();
+    bool advance(importer::ImportStep step, qint64 done, qint64 total) override;
+    // Closes the window (the run goes on to the review, or has ended).
     void finish();
 
 private:
-    void report(const QString &phase, int done);
-
-    QWidget *m_parent;
     QPointer<QProgressDialog> m_dialog;
 };

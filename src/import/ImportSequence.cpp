@@ -53,14 +53,27 @@ ImportSequence::ImportSequence(db::Connection &connection, const ImportRequest &
 {
 }
 
+void ImportSequence::stopped()
+{
+    DesfazTransacao(m_connection);
+    if (!m_traits.commitEachInsert)
+        return;
+    // the staged part was committed insert by insert: the staging tables are left empty
+    m_connection.startTransaction();
+    StagingTables(m_connection, m_traits).empty();
+    m_connection.commit();
+}
+
 RunOutcome ImportSequence::run(ReviewHandOver &review)
 {
     DesfazTransacao(m_connection);
     m_connection.startTransaction();
 
+    if (m_progress)
+        m_progress->advance(ImportStep::Reading, 0, 0);
     QByteArray bytes = readBytes(m_request.filePath);
     bool rowsStaged = false;
-    {
+    try {
         const std::unique_ptr<StatementSource> source = makeSource(m_traits, bytes, m_connection, m_request);
         if (!source->readFile()) {
             DesfazTransacao(m_connection);
@@ -68,18 +81,19 @@ RunOutcome ImportSequence::run(ReviewHandOver &review)
         }
         StagingTables staging(m_connection, m_traits);
         staging.empty();
-        if (m_progress)
-            staging.setProgress([this](int staged) { m_progress(QStringLiteral("leitura"), staged); });
+        staging.setProgress(m_progress);
         source->stageEntries(staging);
         rowsStaged = staging.stagedCount() > 0;
-        if (m_progress)
-            m_progress(QStringLiteral("verificação"), staging.stagedCount());
+    } catch (const ImportStopped &) {
+        stopped();
+        return RunOutcome::Stopped;
     }
 
     CheckPass pass(m_connection,
                    InconsistencyRules({m_traits.bankRule, QString::fromUtf8(m_traits.bankRuleSolution),
                                        m_request.sequencialContaCorrente, m_traits.bankSuffixA(m_request.bankCode),
-                                       m_traits.bankSuffixB(m_request.bankCode)}));
+                                       m_traits.bankSuffixB(m_request.bankCode)}),
+                   m_progress);
     CheckedSet checked = pass.examine();
     if (checked.rows == 0) {
         if (m_traits.ofxOutcomes && rowsStaged)
@@ -95,14 +109,14 @@ RunOutcome ImportSequence::run(ReviewHandOver &review)
     }
     pass.probeLastDay(checked);
 
-    ImportSession session(m_connection, m_request, std::move(bytes), std::move(checked.items));
+    ImportSession session(m_connection, m_request, std::move(bytes), std::move(checked.items), m_progress);
     review.review(session);
     return session.committed() ? RunOutcome::Committed : RunOutcome::Reviewed;
 }
 
 namespace {
 
-RunOutcome runReader(ReaderKind kind, const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress)
+RunOutcome runReader(ReaderKind kind, const ImportRequest &request, ReviewHandOver &review, ImportProgress *progress)
 {
     ImportSequence sequence(sessionConnection(), request, kind);
     sequence.setProgress(progress);
@@ -111,32 +125,32 @@ RunOutcome runReader(ReaderKind kind, const ImportRequest &request, ReviewHandOv
 
 } // namespace
 
-RunOutcome ImportarBradesco(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress)
+RunOutcome ImportarBradesco(const ImportRequest &request, ReviewHandOver &review, ImportProgress *progress)
 {
     return runReader(ReaderKind::Bradesco, request, review, progress);
 }
 
-RunOutcome ImportarSofisa(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress)
+RunOutcome ImportarSofisa(const ImportRequest &request, ReviewHandOver &review, ImportProgress *progress)
 {
     return runReader(ReaderKind::Sofisa, request, review, progress);
 }
 
-RunOutcome ImportarPadraoFebraban(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress)
+RunOutcome ImportarPadraoFebraban(const ImportRequest &request, ReviewHandOver &review, ImportProgress *progress)
 {
     return runReader(ReaderKind::PadraoFebraban, request, review, progress);
 }
 
-RunOutcome ImportarOFX(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress)
+RunOutcome ImportarOFX(const ImportRequest &request, ReviewHandOver &review, ImportProgress *progress)
 {
     return runReader(ReaderKind::Ofx, request, review, progress);
 }
 
-RunOutcome ImportarTXT(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress)
+RunOutcome ImportarTXT(const ImportRequest &request, ReviewHandOver &review, ImportProgress *progress)
 {
     return runReader(ReaderKind::Txt, request, review, progress);
 }
 
-RunOutcome runImport(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress)
+RunOutcome runImport(const ImportRequest &request, ReviewHandOver &review, ImportProgress *progress)
 {
     db::Query probe(sessionConnection(), QStringLiteral("select /*PRG# 8738*/  1 from dual"));
     probe.open();

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "ImportProgress.h"
 #include "ImportRequest.h"
 #include "ReaderTraits.h"
-
-#include <functional>
 
 namespace db {
 class Connection;
@@ -25,15 +24,11 @@ public:
 // How a run of the import dialog ended.
 enum class RunOutcome {
     InputRefused, // an input check refused; nothing ran
-    Stopped,      // the reader refused the file, or nothing was staged; the dialog stays open
+    Stopped,      // the reader refused the file, nothing was staged, or the user stopped the run; the dialog stays open
     Cancelled,    // OFX: a staged day is conciliated; rolled back, the dialog closes
     Reviewed,     // the review closed without a commit; the dialog stays open
     Committed,    // the review committed the statements; the dialog closes
 };
-
-// Progress of a run: "leitura" with the entries staged so far, every so many; "verificação" with all of
-// them once the file is staged and the check begins.
-using ImportProgress = std::function<void(const QString &phase, int done)>;
 
 // The import sequence every reader runs around its own reading of the file: a fresh transaction,
 // the first pass, the staging tables emptied and refilled, the staging query, the check pass,
@@ -44,26 +39,30 @@ class ImportSequence
 public:
     ImportSequence(db::Connection &connection, const ImportRequest &request, ReaderKind reader);
 
-    void setProgress(ImportProgress progress) { m_progress = std::move(progress); }
+    // Where the run reports how far it is; the user may stop it while it reads and stages.
+    void setProgress(ImportProgress *progress) { m_progress = progress; }
     RunOutcome run(ReviewHandOver &review);
 
 private:
+    // Ends a run the user stopped as a refused file ends: rolled back, nothing of it staged.
+    void stopped();
+
     db::Connection &m_connection;
     const ImportRequest &m_request;
     const ReaderTraits &m_traits;
-    ImportProgress m_progress;
+    ImportProgress *m_progress = nullptr;
 };
 
 // The dialog's run (its OK button): the connection probe, the input checks, and the reader chosen by
 // layout and bank, which runs the whole import.
-RunOutcome runImport(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress = {});
+RunOutcome runImport(const ImportRequest &request, ReviewHandOver &review, ImportProgress *progress = nullptr);
 
 // The five readers of the dialog, each running the whole import of the request's file.
-RunOutcome ImportarBradesco(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress = {});
-RunOutcome ImportarSofisa(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress = {});
-RunOutcome ImportarPadraoFebraban(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress = {});
-RunOutcome ImportarOFX(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress = {});
-RunOutcome ImportarTXT(const ImportRequest &request, ReviewHandOver &review, const ImportProgress &progress = {});
+RunOutcome ImportarBradesco(const ImportRequest &request, ReviewHandOver &review, ImportProgress *progress = nullptr);
+RunOutcome ImportarSofisa(const ImportRequest &request, ReviewHandOver &review, ImportProgress *progress = nullptr);
+RunOutcome ImportarPadraoFebraban(const ImportRequest &request, ReviewHandOver &review, ImportProgress *progress = nullptr);
+RunOutcome ImportarOFX(const ImportRequest &request, ReviewHandOver &review, ImportProgress *progress = nullptr);
+RunOutcome ImportarTXT(const ImportRequest &request, ReviewHandOver &review, ImportProgress *progress = nullptr);
 
 // The connection every part of the import works on ("Data_Base").
 db::Connection &sessionConnection();

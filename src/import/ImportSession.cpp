@@ -40,8 +40,9 @@ void DesfazTransacao(db::Connection &connection)
 }
 
 ImportSession::ImportSession(db::Connection &connection, const ImportRequest &request, QByteArray fileBytes,
-                             QVector<StagedItem> items)
-    : m_connection(connection), m_request(request), m_fileBytes(std::move(fileBytes)), m_items(std::move(items))
+                             QVector<StagedItem> items, ImportProgress *progress)
+    : m_connection(connection), m_request(request), m_fileBytes(std::move(fileBytes)), m_items(std::move(items)),
+      m_progress(progress)
 {
 }
 
@@ -150,7 +151,8 @@ ImportSession::CheckOutcome ImportSession::recheck()
 {
     InconsistencyTable(m_connection).clear();
     const QString suffix = QStringLiteral(" e Banco ") + m_request.bankCode + QStringLiteral(". ");
-    CheckPass pass(m_connection, InconsistencyRules({0, QString(), m_request.sequencialContaCorrente, suffix, suffix}));
+    CheckPass pass(m_connection, InconsistencyRules({0, QString(), m_request.sequencialContaCorrente, suffix, suffix}),
+                   m_progress);
     CheckedSet checked = pass.examine();
     m_items = std::move(checked.items);
     if (!checked.conciliatedDays.isEmpty()) {
@@ -200,7 +202,9 @@ ImportSession::CommitOutcome ImportSession::commit()
         double currentAccount = 0;
         QDate currentDay(1, 1, 1);
         double idExtratoBancario = 0;
+        ProgressCounter committed(m_progress, ImportStep::Committing, m_items.size());
         for (const StagedItem &item : std::as_const(m_items)) {
+            committed.count();
             if (item.account != currentAccount || item.day != currentDay) {
                 currentAccount = item.account;
                 currentDay = item.day;

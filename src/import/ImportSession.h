@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Cents.h"
+#include "ImportProgress.h"
 #include "ImportRequest.h"
 #include "InconsistencyTable.h"
 #include "StagingRow.h"
@@ -56,8 +57,10 @@ struct StagedTotals
 class ImportSession
 {
 public:
-    // items: the staged set as the import's check pass read it.
-    ImportSession(db::Connection &connection, const ImportRequest &request, QByteArray fileBytes, QVector<StagedItem> items);
+    // items: the staged set as the import's check pass read it; progress: where the re-check and the
+    // commit tell how far they are.
+    ImportSession(db::Connection &connection, const ImportRequest &request, QByteArray fileBytes, QVector<StagedItem> items,
+                  ImportProgress *progress = nullptr);
 
     const ImportRequest &request() const { return m_request; }
 
@@ -103,6 +106,7 @@ private:
     ImportRequest m_request;
     QByteArray m_fileBytes;
     QVector<StagedItem> m_items;
+    ImportProgress *m_progress;
     Written m_written;
     bool m_committed = false;
 };

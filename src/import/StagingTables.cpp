@@ -8,8 +8,6 @@ namespace importer {
 
 namespace {
 
-constexpr int ProgressStep = 10000;
-
 QString expression(const char *readerExpression, const char *parameter)
 {
     return QString::fromUtf8(readerExpression ? readerExpression : parameter);
@@ -78,8 +76,8 @@ void StagingTables::stage(const StatementEntry &entry)
     if (m_traits.commitEachInsert)
         m_connection.commitPendingWork();
     ++m_staged;
-    if (m_progress && m_staged % ProgressStep == 0)
-        m_progress(m_staged);
+    if (m_progress && !m_progress->count())
+        throw ImportStopped();
 }
 
 } // namespace importer

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ImportProgress.h"
 #include "ReaderTraits.h"
 #include "StatementEntry.h"
 
-#include <functional>
 #include <memory>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -28,8 +29,8 @@ public:
     void setBalances(const FileBalances &balances) { m_balances = balances; }
     void stage(const StatementEntry &entry);
     int stagedCount() const { return m_staged; }
-    // Called with the count after every so many staged entries.
-    void setProgress(std::function<void(int staged)> progress) { m_progress = std::move(progress); }
+    // Where the staged count is reported; a stop asked for there ends the staging with ImportStopped.
+    void setProgress(ImportProgress *progress) { m_progress.emplace(progress, ImportStep::Staging); }
 
     // The text of the reader's insert.
     static QString insertSql(const ReaderTraits &traits);
@@ -40,7 +41,7 @@ private:
     std::unique_ptr<db::Query> m_insert;
     FileBalances m_balances;
     int m_staged = 0;
-    std::function<void(int)> m_progress;
+    std::optional<ProgressCounter> m_progress;
 };
 
 // A text as the ERP's database keeps it: an empty text is null.

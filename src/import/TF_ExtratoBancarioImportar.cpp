@@ -296,10 +296,10 @@ void TF_ExtratoBancarioImportar::SpeedButton2Click()
 {
     const importer::ImportRequest request = importRequest();
     Sequencial_Conta_Corrente = request.sequencialContaCorrente;
-    m_progress = std::make_unique<ImportProgressDialog>(this);
+    m_progress = std::make_unique<ImportProgressDialog>();
     importer::RunOutcome outcome;
     try {
-        outcome = importer::runImport(request, *this, m_progress->reporter());
+        outcome = importer::runImport(request, *this, m_progress.get());
     } catch (...) {
         m_progress.reset();
         // a failed run leaves nothing behind: the error window, and the next run, find the session clean

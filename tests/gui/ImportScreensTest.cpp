@@ -4,6 +4,7 @@
 #include "MessageService.h"
 #include "ShellTestApplication.h"
 #include "StagedLinesModel.h"
+#include "StatementFileGenerator.h"
 #include "TF_ExtratoBancarioImportacaoExtrato.h"
 #include "TF_ExtratoBancarioImportar.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -171,6 +173,8 @@ protected:
     void runAgain(const std::function<void(Review &)> &steps = {})
     {
         shelltest::ModalAnswerer answerer([&](QWidget *modal) {
+            if (qobject_cast<QProgressDialog *>(modal))
+                return; // a long run's progress goes by itself
             auto *screen = qobject_cast<TF_ExtratoBancarioImportacaoExtrato *>(modal);
             if (!screen) {
                 ADD_FAILURE() << "unexpected window " << modal->objectName().toStdString();
@@ -504,6 +508,78 @@ TEST_P(ImportReviewScreenTest, LeavingAsksWhileTheCommitIsPossibleAndRollsBack)
     click(child<QToolButton>(dialog.get(), "SpeedButton1"));
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(refreshes, 1);
+}
+
+// The progress window of the run, while there is one.
+QProgressDialog *progressWindow()
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *progress = qobject_cast<QProgressDialog *>(widget))
+            return progress;
+    }
+    return nullptr;
+}
+
+TEST_P(ImportScreensTest, ALongRunShowsHowFarItIsAndStopsWhenTheUserCancels)
+{
+    // the registers of the generated files: bank 341, agency 0123-5, account 54321-0
+    addAgency(1, 341, QStringLiteral("0123"), QStringLiteral("5"));
+    addAccount(1, 1, QStringLiteral("54321"), QStringLiteral("0"));
+    addRule(341, QStringLiteral("PIX"), 1, 1, 2);
+    addRule(341, QStringLiteral("PAGTO"), 1, 1, 2);
+    addRule(341, QStringLiteral("TARIFA BANCARIA"), 0, 1, 2);
+    ImportOrigin origin;
+    origin.sequencialContaCorrente = 1;
+    origin.sequencialAgencia = 1;
+    origin.bankCode = origin.codigoBanco = QStringLiteral("341");
+    origin.refreshList = [this] { ++refreshes; };
+    const int entries = 2500;
+    const QString path = writeFile(QStringLiteral("grande.ret"),
+                                   StatementFileGenerator::generate(StatementFileGenerator::Layout::Febraban, entries));
+
+    // what the progress window says, and a press of its button once the staging has begun
+    QStringList said;
+    bool cancel = true;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QProgressDialog *progress = progressWindow();
+        if (!progress)
+            return;
+        if (said.isEmpty() || said.last() != progress->labelText())
+            said << progress->labelText();
+        if (cancel && progress->labelText().startsWith(QStringLiteral("Preparando"))) {
+            auto *button = progress->findChild<QPushButton *>();
+            ASSERT_NE(button, nullptr);
+            click(button);
+        }
+    });
+    watcher.start(0);
+
+    ScriptedResponder responder;
+    run(origin, path, 0);
+    EXPECT_EQ(reviews, 0);
+    EXPECT_TRUE(responder.texts().isEmpty());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(progressWindow(), nullptr);
+    EXPECT_FALSE(database->connection().inTransaction());
+    // the generic reader commits each staged entry; a stopped run leaves none of them
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 0);
+    EXPECT_EQ(said, (QStringList{QStringLiteral("Lendo o arquivo..."), QStringLiteral("Preparando os lançamentos do arquivo: 1.000")}));
+
+    said.clear();
+    cancel = false;
+    runAgain([&](Review &review) {
+        EXPECT_EQ(review.text("L_Lancamentos"), QString::number(entries));
+        click(review.button("B_Grava"));
+    });
+    EXPECT_EQ(responder.texts(), QStringList{Committed});
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), entries);
+    EXPECT_EQ(said, (QStringList{QStringLiteral("Lendo o arquivo..."), QStringLiteral("Preparando os lançamentos do arquivo: 1.000"),
+                                 QStringLiteral("Preparando os lançamentos do arquivo: 2.000"),
+                                 QStringLiteral("Verificando os lançamentos nos cadastros: 1.000"),
+                                 QStringLiteral("Verificando os lançamentos nos cadastros: 2.000"),
+                                 QStringLiteral("Gravando os extratos: 1.000 de 2.500 lançamentos"),
+                                 QStringLiteral("Gravando os extratos: 2.000 de 2.500 lançamentos")}));
 }
 
 class ImportDialogTest : public ImportScreensTest

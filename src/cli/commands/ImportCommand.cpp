@@ -22,8 +22,6 @@ using namespace importer;
 
 namespace {
 
-// Runs of at least this many entries report their progress on standard error.
-constexpr int LongRun = 10000;
 
 // The review of the tool: takes the staged set and its inconsistencies, then commits (when asked)
 // or leaves.
@@ -278,10 +276,7 @@ int importFile(const cli::Command &command, QStringList arguments)
     CommandLineReview review(commit);
     RunOutcome outcome = RunOutcome::Stopped;
     try {
-        outcome = runImport(request, review, [](const QString &phase, int done) {
-            if (done >= LongRun)
-                cli::standardError() << phase << ": " << done << " lançamentos" << Qt::endl;
-        });
+        outcome = runImport(request, review);
     } catch (const ModuleError &error) {
         // a conversion or database failure: the run stopped there
         responder.answer(MessageKind::Error, error.message(), MessageButtons::Ok);
