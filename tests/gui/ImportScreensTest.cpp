@@ -704,6 +704,24 @@ TEST_P(ImportDialogTest, TheBankCodeTextChoosesAFebrabanReaderOnlyForTheFebraban
     }
 }
 
+TEST_P(ImportDialogTest, AnOfxFileOfAConciliatedDayCancelsTheImportAndClosesTheDialog)
+{
+    addStatement(900, 1040, QDate(2024, 5, 6), QStringLiteral("C"));
+    ScriptedResponder responder;
+    run(origin, writeFile(QStringLiteral("conciliado.ofx"),
+                          ofxStatement(QStringLiteral("104"), QStringLiteral("54321-0"),
+                                       {{QStringLiteral("DEBIT"), QDate(2024, 5, 6), QStringLiteral("-15.90"), QStringLiteral("F1"),
+                                         QStringLiteral("101"), QStringLiteral("TARIFA BANCARIA")}})),
+        1);
+    EXPECT_EQ(responder.texts(),
+              QStringList{QStringLiteral("Processo Cancelado!\r ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) 06/05/2024 "
+                                         "conciliado(s). É Necessário Desfazer a Conciliação Manualmente. Por favor verifique!")});
+    EXPECT_EQ(reviews, 0);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 0);
+}
+
 TEST_P(ImportDialogTest, AFileTheReaderRefusesIsOneMessageAndTheDialogStaysOpen)
 {
     ScriptedResponder responder;
