@@ -181,7 +181,7 @@ TF_ExtratoBancarioImportar::~TF_ExtratoBancarioImportar()
         F_ExtratoBancarioImportar = nullptr;
 }
 
-void TF_ExtratoBancarioImportar::open(const ImportOrigin &origin, QWidget *parent)
+void TF_ExtratoBancarioImportar::openModal(const ImportOrigin &origin, QWidget *parent)
 {
     TF_ExtratoBancarioImportar dialog(origin, parent);
     dialog.exec();

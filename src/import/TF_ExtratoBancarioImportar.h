@@ -29,7 +29,7 @@ public:
 
     // Opens the dialog modally over the browser (F_ExtratoBancarioImportar while it is open) and
     // releases it when it closes.
-    static void open(const ImportOrigin &origin, QWidget *parent);
+    static void openModal(const ImportOrigin &origin, QWidget *parent);
 
     // The account of the last run, and the agency of the browser's account when the dialog was shown.
     double Sequencial_Conta_Corrente = 0;
