@@ -431,6 +431,25 @@ QString postgresUrl()
     return qEnvironmentVariable("EXTRATO_TEST_PG");
 }
 
+// Takes the time when the check begins, which is when the staging has ended.
+class StagingClock : public importer::ImportProgress
+{
+public:
+    explicit StagingClock(const QElapsedTimer &clock) : m_clock(clock) {}
+
+    bool advance(importer::ImportStep step, qint64, qint64) override
+    {
+        if (step == importer::ImportStep::Checking && stagedNs == 0)
+            stagedNs = m_clock.nsecsElapsed();
+        return true;
+    }
+
+    qint64 stagedNs = 0;
+
+private:
+    const QElapsedTimer &m_clock;
+};
+
 Measurement measureImport(Engine engine, Layout layout, int entries)
 {
     const GeneratedFile file(layout, entries);
@@ -449,15 +468,12 @@ Measurement measureImport(Engine engine, Layout layout, int entries)
     result.baseKb = maxRssKb();
     QElapsedTimer clock;
     TimedReview review(clock);
-    qint64 stagedNs = 0;
+    StagingClock staged(clock);
     clock.start();
-    const importer::RunOutcome outcome = importer::runImport(request, review, [&](const QString &phase, int) {
-        if (phase == u"verificação")
-            stagedNs = clock.nsecsElapsed();
-    });
+    const importer::RunOutcome outcome = importer::runImport(request, review, &staged);
     if (outcome != importer::RunOutcome::Committed || review.items != entries)
         fail(QStringLiteral("a importação não gravou os %1 lançamentos: %2").arg(entries).arg(responder.problems.join(QStringLiteral("; "))));
-    result.stageMs = ms(stagedNs);
+    result.stageMs = ms(staged.stagedNs);
     result.checkMs = ms(review.checkedNs);
     result.commitMs = ms(review.committedNs - review.checkedNs);
     result.items = review.items;

@@ -7,8 +7,8 @@ namespace importer {
 // What a long import is doing.
 enum class ImportStep { Reading, Staging, Checking, Committing };
 
-// Where the import core tells how far a run is: once when it starts reading the file, then every
-// Grain entries while it stages, checks and commits them. The import dialog shows it; the command
+// Where the import core tells how far a run is: when it starts reading the file and when it starts
+// checking the staged entries, and every Grain entries while it stages, checks and commits them. The import dialog shows it; the command
 // line passes none.
 class ImportProgress
 {

@@ -8,22 +8,30 @@ using importer::ImportStep;
 
 namespace {
 
-QString stepText(ImportStep step, qint64 done, qint64 total)
+QString stepText(ImportStep step)
 {
-    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    const QString count = total > 0 ? QStringLiteral("%1 de %2").arg(brazil.toString(done), brazil.toString(total))
-                                    : brazil.toString(done);
     switch (step) {
     case ImportStep::Reading:
-        return QStringLiteral("Lendo o arquivo...");
+        return QStringLiteral("Lendo o arquivo");
     case ImportStep::Staging:
-        return QStringLiteral("Preparando os lançamentos do arquivo: %1").arg(count);
+        return QStringLiteral("Preparando os lançamentos do arquivo");
     case ImportStep::Checking:
-        return QStringLiteral("Verificando os lançamentos nos cadastros: %1").arg(count);
+        return QStringLiteral("Verificando os lançamentos nos cadastros");
     case ImportStep::Committing:
         break;
     }
-    return QStringLiteral("Gravando os extratos: %1 lançamentos").arg(count);
+    return QStringLiteral("Gravando os extratos");
+}
+
+// "Verificando os lançamentos nos cadastros: 2.000", "Gravando os extratos: 1.000 de 2.500 lançamentos"
+QString progressText(ImportStep step, qint64 done, qint64 total)
+{
+    if (done == 0)
+        return stepText(step) + QStringLiteral("...");
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    if (total == 0)
+        return stepText(step) + QStringLiteral(": ") + brazil.toString(done);
+    return stepText(step) + QStringLiteral(": %1 de %2 lançamentos").arg(brazil.toString(done), brazil.toString(total));
 }
 
 bool stoppable(ImportStep step)
@@ -54,7 +62,7 @@ bool ImportProgressDialog::advance(ImportStep step, qint64 done, qint64 total)
     }
     if (!stoppable(step))
         m_dialog->setCancelButton(nullptr);
-    m_dialog->setLabelText(stepText(step, done, total));
+    m_dialog->setLabelText(progressText(step, done, total));
     m_dialog->setRange(0, total > 0 ? int(std::min<qint64>(total, std::numeric_limits<int>::max())) : 0);
     m_dialog->setValue(total > 0 ? int(std::min(done, total)) : 0);
     QCoreApplication::processEvents();

@@ -89,6 +89,8 @@ RunOutcome ImportSequence::run(ReviewHandOver &review)
         return RunOutcome::Stopped;
     }
 
+    if (m_progress)
+        m_progress->advance(ImportStep::Checking, 0, 0);
     CheckPass pass(m_connection,
                    InconsistencyRules({m_traits.bankRule, QString::fromUtf8(m_traits.bankRuleSolution),
                                        m_request.sequencialContaCorrente, m_traits.bankSuffixA(m_request.bankCode),

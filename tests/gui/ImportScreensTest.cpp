@@ -576,6 +576,7 @@ TEST_P(ImportScreensTest, ALongRunShowsHowFarItIsAndStopsWhenTheUserCancels)
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), entries);
     EXPECT_EQ(said, (QStringList{QStringLiteral("Lendo o arquivo..."), QStringLiteral("Preparando os lançamentos do arquivo: 1.000"),
                                  QStringLiteral("Preparando os lançamentos do arquivo: 2.000"),
+                                 QStringLiteral("Verificando os lançamentos nos cadastros..."),
                                  QStringLiteral("Verificando os lançamentos nos cadastros: 1.000"),
                                  QStringLiteral("Verificando os lançamentos nos cadastros: 2.000"),
                                  QStringLiteral("Gravando os extratos: 1.000 de 2.500 lançamentos"),
