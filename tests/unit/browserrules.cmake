@@ -1,0 +1,1 @@
+extrato_test(test_browser_row_rules SOURCES BrowserRowRulesTest.cpp LIBS extrato_statement_core)
