@@ -16,3 +16,11 @@ private:
     QString m_message;
     QByteArray m_utf8;
 };
+
+// Ends the action under way without a further message: what refused it has told the user already.
+// The exception hook lets it pass silently.
+class Abort : public ModuleError
+{
+public:
+    Abort() : ModuleError(QString()) {}
+};

@@ -69,5 +69,11 @@ void ExceptionHook::report(const ModuleError &failure) noexcept
 
 void ExceptionHook::reportCurrent() noexcept
 {
-    report(currentFailure());
+    try {
+        throw;
+    } catch (const Abort &) {
+        return;
+    } catch (...) {
+        report(currentFailure());
+    }
 }

@@ -30,7 +30,7 @@ public:
 
     // Hands a failure to the hook, or to the default display when there is none.
     static void report(const ModuleError &failure) noexcept;
-    // Reports the exception being handled; call it only inside a catch block.
+    // Reports the exception being handled (an Abort passes silently); call it only inside a catch block.
     static void reportCurrent() noexcept;
 
     template <typename Body>

@@ -72,6 +72,18 @@ TEST_F(ExceptionHookTest, EveryKindOfFailureOfAClickReachesTheHookWithItsText)
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
+TEST_F(ExceptionHookTest, AnAbortEndsTheActionWithoutAMessage)
+{
+    installRecordingHook();
+    ScriptedResponder messages;
+    FailingWindow window;
+    window.failure = [] { throw Abort(); };
+    window.show();
+    QTest::mouseClick(window.button, Qt::LeftButton);
+    EXPECT_TRUE(hooked.isEmpty());
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
 TEST_F(ExceptionHookTest, WithoutAHookAFailureIsShownAsAnErrorMessage)
 {
     ScriptedResponder messages;
