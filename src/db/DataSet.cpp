@@ -16,7 +16,6 @@ namespace db {
 
 namespace {
 
-const QString DefaultConnectionName = QStringLiteral("Data_Base");
 const QString DateFormat = QStringLiteral("dd/MM/yyyy");
 
 bool isIntegerType(int typeId)
@@ -120,7 +119,9 @@ QVariant asDeclared(FieldType type, const QVariant &value)
 
 } // namespace
 
-DataSet::DataSet(QObject *parent) : DataSet(DefaultConnectionName, parent) {}
+// the name is spelt here, not kept in a static: data sets are made while the module loads, before
+// this file's statics may exist
+DataSet::DataSet(QObject *parent) : DataSet(QStringLiteral("Data_Base"), parent) {}
 
 DataSet::DataSet(const QString &connectionName, QObject *parent) : QObject(parent), m_connectionName(connectionName) {}
 
