@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libpq-dev
   clang libclang-rt-14-dev
+  fonts-dejavu-core poppler-utils
 )
 if [ "${1:-}" = "--with-postgresql" ]; then
   packages+=(postgresql-15 postgresql-client-15)

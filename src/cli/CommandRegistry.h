@@ -34,6 +34,8 @@ struct Command
     QList<OptionHelp> options;
     QList<ExitCodeHelp> exitCodes;
     std::function<int(const QStringList &arguments)> run;
+    // The verb lays out pages (fonts, pictures): it runs with a GUI application on the offscreen platform.
+    bool paints = false;
 };
 
 class CommandRegistry

@@ -3,7 +3,8 @@
 #include "CommandRegistry.h"
 #include "ModuleError.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <memory>
 
 namespace {
 
@@ -21,8 +22,16 @@ int listCommands(QTextStream &stream)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
-    QStringList arguments = application.arguments().mid(1);
+    const cli::Command *painting = argc > 1 ? cli::CommandRegistry::find(QString::fromLocal8Bit(argv[1])) : nullptr;
+    std::unique_ptr<QCoreApplication> application;
+    if (painting && painting->paints) {
+        // pages need fonts, not a display
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QStringList arguments = application->arguments().mid(1);
     if (arguments.isEmpty())
         return listCommands(cli::standardError());
     const QString verb = arguments.takeFirst();

@@ -9,6 +9,7 @@ add_library(extrato_import_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ImportSequence.cpp ${CMAKE_CURRENT_LIST_DIR}/ImportSequence.h
   ${CMAKE_CURRENT_LIST_DIR}/ImportSession.cpp ${CMAKE_CURRENT_LIST_DIR}/ImportSession.h
   ${CMAKE_CURRENT_LIST_DIR}/Inconsistency.h
+  ${CMAKE_CURRENT_LIST_DIR}/InconsistencyReport.cpp ${CMAKE_CURRENT_LIST_DIR}/InconsistencyReport.h
   ${CMAKE_CURRENT_LIST_DIR}/InconsistencyRules.cpp ${CMAKE_CURRENT_LIST_DIR}/InconsistencyRules.h
   ${CMAKE_CURRENT_LIST_DIR}/InconsistencyTable.cpp ${CMAKE_CURRENT_LIST_DIR}/InconsistencyTable.h
   ${CMAKE_CURRENT_LIST_DIR}/OfxSource.cpp ${CMAKE_CURRENT_LIST_DIR}/OfxSource.h

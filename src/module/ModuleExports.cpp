@@ -3,6 +3,8 @@
 #include "ModuleApplication.h"
 #include "ModuleError.h"
 #include "ModuleExports.h"
+#include "PrintHook.h"
+#include "ReportPrinter.h"
 #include "TF_ExtratoBancario.h"
 
 #include <QCoreApplication>
@@ -17,6 +19,8 @@ struct LibraryLifetime
 {
     LibraryLifetime()
     {
+        // the layers below the screens print through the print dialog of the screens
+        report::PrintHook::install(report::ReportPrinter::printReport);
         if (!QCoreApplication::instance())
             return;
         try {
@@ -25,7 +29,11 @@ struct LibraryLifetime
             qWarning().noquote() << failure.what();
         }
     }
-    ~LibraryLifetime() { ModuleApplication::finish(); }
+    ~LibraryLifetime()
+    {
+        ModuleApplication::finish();
+        report::PrintHook::remove();
+    }
 };
 
 const LibraryLifetime lifetime;

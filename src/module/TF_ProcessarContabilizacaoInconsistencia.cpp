@@ -3,11 +3,33 @@
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "DisplayFormat.h"
+#include "ExceptionHook.h"
+#include "PrintHook.h"
+#include "Query.h"
+#include "RelacaoInconsistenciasContabilizacao.h"
+#include "SharedServices.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+QString empresaContabil()
+{
+    const int empresa = EmpresaCorrente();
+    if (empresa <= 0)
+        return QStringLiteral("<Todas>");
+    db::Query query;
+    query.setSql(QStringLiteral("select RAZAO_SOCIAL NOME from VERTA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
+    query.setParam(QStringLiteral("empresa"), empresa);
+    query.open();
+    return query.eof() ? QString() : query.value(QStringLiteral("NOME")).toString().toUpper();
+}
+
+} // namespace
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget *parent)
     : TF_Single_Form5(parent)
@@ -15,6 +37,14 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
     setWindowTitle(QStringLiteral("Inconsistências Contábeis"));
     resize(760, 420);
+
+    B_Imprime = addToolButton(QStringLiteral("B_Imprime"));
+    B_Imprime->setText(QStringLiteral("&Imprime"));
+    B_Imprime->setToolTip(QStringLiteral("Imprimir o relatório"));
+    connectGuarded(B_Imprime, &QToolButton::clicked, this, &TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick);
+    sEmpresaContabil = empresaContabil();
+    const QString hoje = report::formatDate(DataHoraServidor());
+    sPeriodoContabil = hoje + QStringLiteral(" a ") + hoje;
 
     Q_Inconsistencia = new db::DataSet(this);
     Q_Inconsistencia->setObjectName(QStringLiteral("Q_Inconsistencia"));
@@ -53,4 +83,9 @@ bool TF_ProcessarContabilizacaoInconsistencia::abreInconsistencias()
     Q_Inconsistencia->refresh();
     L_Total->setText(db::formatFloat(QStringLiteral("Total:,0"), Q_Inconsistencia->recordCount()));
     return !Q_Inconsistencia->isEmpty();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
+{
+    report::PrintHook::print(RelacaoInconsistenciasContabilizacao(*Q_Inconsistencia, sEmpresaContabil, sPeriodoContabil));
 }

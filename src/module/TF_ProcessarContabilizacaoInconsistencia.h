@@ -5,6 +5,7 @@
 class DataSetModel;
 class QLabel;
 class QTableView;
+class QToolButton;
 
 namespace db {
 class DataSet;
@@ -21,9 +22,19 @@ public:
     // Reopens Q_Inconsistencia; true when there is anything to list.
     bool abreInconsistencias();
 
+public slots:
+    // Prints the report "Relação Inconsistências Contabilização" (the print dialog chooses the printer).
+    void B_ImprimeClick();
+
 private:
+    QToolButton *B_Imprime;
     db::DataSet *Q_Inconsistencia;
     DataSetModel *m_modelo;
     QTableView *view_Inconsistencia;
     QLabel *L_Total;
+
+    // The company ("<Todas>" without a current company) and the period (today by the server's clock)
+    // the report prints, taken when the window is created.
+    QString sEmpresaContabil;
+    QString sPeriodoContabil;
 };

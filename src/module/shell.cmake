@@ -11,6 +11,8 @@ target_link_libraries(extrato_exception_hook PUBLIC extrato_core)
 add_library(extrato_module STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ModuleApplication.cpp ${CMAKE_CURRENT_LIST_DIR}/ModuleApplication.h
   ${CMAKE_CURRENT_LIST_DIR}/ModuleExports.h
+  ${CMAKE_CURRENT_LIST_DIR}/RelacaoInconsistenciasContabilizacao.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RelacaoInconsistenciasContabilizacao.h
   ${CMAKE_CURRENT_LIST_DIR}/TDataModule_Library.cpp ${CMAKE_CURRENT_LIST_DIR}/TDataModule_Library.h
   ${CMAKE_CURRENT_LIST_DIR}/TF_Erro.cpp ${CMAKE_CURRENT_LIST_DIR}/TF_Erro.h
   ${CMAKE_CURRENT_LIST_DIR}/TF_ProcessarContabilizacaoInconsistencia.cpp

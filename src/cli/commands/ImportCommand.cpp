@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "DatabaseSession.h"
 #include "ErpDatabase.h"
+#include "ImportRun.h"
 #include "ImportSequence.h"
 #include "ImportSession.h"
 #include "InconsistencyRules.h"
@@ -51,58 +52,6 @@ public:
 private:
     bool m_commit;
 };
-
-// The account as the statement browser would show it.
-struct SelectedAccount
-{
-    double sequencialContaCorrente = 0;
-    QVariant sequencialAgencia;
-    QString codigoBanco;
-    QString codigoAgencia;
-    QString contaDigito;
-};
-
-// The accounts --account names: its key (SEQUENCIAL_CONTA_CORRENTE), or its number and check digit as extrato show
-// lists them ("54321-0").
-QList<SelectedAccount> accountsNamed(db::Connection &connection, const QString &name)
-{
-    bool isKey = false;
-    const qint64 key = name.toLongLong(&isKey);
-    const qsizetype dash = name.lastIndexOf(u'-');
-    db::Query query(connection,
-                    QStringLiteral("SELECT cc.SEQUENCIAL_CONTA_CORRENTE, cc.SEQUENCIAL_AGENCIA, a.CODIGO_BANCO, a.CODIGO_AGENCIA,\n"
-                                   "       cc.NUMERO_CONTA, cc.DIGITO\n"
-                                   "FROM VERTA_FIN.CONTA_CORRENTE cc\n"
-                                   "JOIN VERTA_FIN.AGENCIA a ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA\n"
-                                   "WHERE %1\n"
-                                   "ORDER BY cc.SEQUENCIAL_CONTA_CORRENTE")
-                        .arg(isKey ? QStringLiteral("cc.SEQUENCIAL_CONTA_CORRENTE = :conta")
-                                   : QStringLiteral("cc.NUMERO_CONTA = :numero AND cc.DIGITO = :digito")));
-    if (isKey) {
-        query.setParam(QStringLiteral("conta"), key);
-    } else {
-        if (dash <= 0)
-            return {};
-        query.setParam(QStringLiteral("numero"), name.left(dash));
-        query.setParam(QStringLiteral("digito"), name.mid(dash + 1));
-    }
-    QList<SelectedAccount> accounts;
-    for (query.open(); !query.eof(); query.next()) {
-        const QString digito = query.value(QStringLiteral("DIGITO")).toString();
-        accounts.append({query.value(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).toDouble(),
-                         query.value(QStringLiteral("SEQUENCIAL_AGENCIA")),
-                         numberText(query.value(QStringLiteral("CODIGO_BANCO"))),
-                         query.value(QStringLiteral("CODIGO_AGENCIA")).toString(),
-                         query.value(QStringLiteral("NUMERO_CONTA")).toString() + (digito.isEmpty() ? QString() : u'-' + digito)});
-    }
-    return accounts;
-}
-
-const char *kindName(MessageKind kind)
-{
-    // the one plain message reports a failed commit
-    return kind == MessageKind::Plain ? "error" : messageKindName(kind);
-}
 
 QJsonValue number(const QVariant &value)
 {
@@ -165,7 +114,7 @@ void printJson(const ScriptedResponder &responder, const CommandLineReview &revi
 {
     QJsonArray messages;
     for (const ScriptedResponder::Message &message : responder.messages())
-        messages.append(QJsonObject{{"kind", QString::fromLatin1(kindName(message.kind))}, {"text", message.text}});
+        messages.append(QJsonObject{{"kind", QString::fromLatin1(cli::kindName(message.kind))}, {"text", message.text}});
     QJsonArray staged;
     for (const StagingRow &row : review.staged)
         staged.append(stagedObject(row));
@@ -194,17 +143,9 @@ void printText(const ScriptedResponder &responder, const CommandLineReview &revi
             << row.numeroDocumento << ": " << row.erro << " " << row.solucao << '\n';
     out << "Mensagens: " << responder.messages().size() << '\n';
     for (const ScriptedResponder::Message &message : responder.messages())
-        out << "  " << kindName(message.kind) << ": " << QString(message.text).replace(u'\r', u'\n') << '\n';
+        out << "  " << cli::kindName(message.kind) << ": " << QString(message.text).replace(u'\r', u'\n') << '\n';
     if (review.written)
         out << "Gravados: " << review.written->statements << " extrato(s), " << review.written->items << " item(ns)\n";
-}
-
-std::optional<QDate> dayOption(const cli::Options &options, const QString &name)
-{
-    const QDate date = QDate::fromString(options.value(name), QStringLiteral("dd/MM/yyyy"));
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
 }
 
 int importFile(const cli::Command &command, QStringList arguments)
@@ -223,23 +164,18 @@ int importFile(const cli::Command &command, QStringList arguments)
     ImportRequest request;
     request.filePath = path;
     const QString layout = options->value(QStringLiteral("layout"));
-    if (layout == QLatin1String("febraban"))
-        request.layout = Layout::Febraban;
-    else if (layout == QLatin1String("ofx"))
-        request.layout = Layout::Ofx;
-    else if (layout == QLatin1String("txt"))
-        request.layout = Layout::Txt;
-    else
+    const std::optional<Layout> chosenLayout = cli::importLayout(layout);
+    if (!chosenLayout)
         return cli::usageFailure(command, QStringLiteral("layout desconhecido: %1 (febraban, ofx ou txt)").arg(layout));
+    request.layout = *chosenLayout;
+    const std::optional<cli::DayRange> period = cli::dayRange(command, *options);
+    if (!period)
+        return cli::UsageFailure;
     request.firstDay = request.lastDay = QDate::currentDate();
-    if (options->isSet(QStringLiteral("from")) || options->isSet(QStringLiteral("to"))) {
-        const std::optional<QDate> from = dayOption(*options, QStringLiteral("from"));
-        const std::optional<QDate> to = dayOption(*options, QStringLiteral("to"));
-        if (!from || !to)
-            return cli::usageFailure(command, QStringLiteral("--from e --to esperam datas DD/MM/AAAA, as duas"));
+    if (period->given) {
         request.periodOption = PeriodOption::OnlyPeriod;
-        request.firstDay = *from;
-        request.lastDay = *to;
+        request.firstDay = period->from;
+        request.lastDay = period->to;
     }
     const QFileInfo file(path);
     if (file.isFile() && !file.isReadable())
@@ -251,25 +187,8 @@ int importFile(const cli::Command &command, QStringList arguments)
     cli::DatabaseSession database(*url);
     if (!erp::schemaExists(database.session()))
         return cli::missingSchema(*url);
-    const QString accountName = options->value(QStringLiteral("account")).trimmed();
-    const QList<SelectedAccount> accounts = accountsNamed(database.connection(), accountName);
-    if (accounts.isEmpty())
-        return cli::usageFailure(command, QStringLiteral("a conta corrente %1 não está cadastrada (extrato show lista as contas)")
-                                              .arg(accountName));
-    if (accounts.size() > 1) {
-        QStringList keys;
-        for (const SelectedAccount &account : accounts)
-            keys << numberText(account.sequencialContaCorrente);
-        return cli::usageFailure(command, QStringLiteral("a conta %1 é mais de uma conta corrente (sequenciais %2); informe o "
-                                                         "sequencial")
-                                              .arg(accountName, keys.join(QStringLiteral(", "))));
-    }
-    const SelectedAccount *account = &accounts.first();
-    request.sequencialContaCorrente = account->sequencialContaCorrente;
-    request.sequencialAgencia = account->sequencialAgencia;
-    request.bankCode = account->codigoBanco;
-    request.codigoAgencia = account->codigoAgencia;
-    request.contaDigito = account->contaDigito;
+    if (!cli::takeAccount(command, options->value(QStringLiteral("account")).trimmed(), database.connection(), request))
+        return cli::UsageFailure;
 
     const bool commit = options->isSet(QStringLiteral("commit"));
     ScriptedResponder responder;

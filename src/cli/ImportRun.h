@@ -1,0 +1,38 @@
+#pragma once
+
+#include "CommandLine.h"
+#include "ImportRequest.h"
+#include "MessageService.h"
+
+#include <QDate>
+#include <optional>
+
+namespace db {
+class Connection;
+}
+
+// What the verbs that run an import of a statement file share: the options that name it.
+namespace cli {
+
+// --layout: febraban, ofx or txt; nothing for another name.
+std::optional<importer::Layout> importLayout(const QString &name);
+
+// --from and --to, both or neither, as DD/MM/AAAA. Nothing when they are wrong (reported as a wrong call).
+struct DayRange
+{
+    QDate from;
+    QDate to;
+    bool given = false;
+};
+std::optional<DayRange> dayRange(const Command &command, const Options &options);
+
+// The current account --account names: its key (SEQUENCIAL_CONTA_CORRENTE), or its number and check
+// digit as extrato show lists them ("54321-0") when they name one account. Fills the request's account
+// the way the statement browser shows it; false (reported as a wrong call) when the name fits no
+// account or several.
+bool takeAccount(const Command &command, const QString &name, db::Connection &connection, importer::ImportRequest &request);
+
+// The name a message is printed with; the one plain message reports a failed commit.
+const char *kindName(MessageKind kind);
+
+} // namespace cli

@@ -1,0 +1,1 @@
+extrato_test(test_report_painter SOURCES ReportPainterTest.cpp LIBS extrato_report)
