@@ -1,5 +1,8 @@
 #include "ExceptionHook.h"
 #include "MessageService.h"
+#include "PrintHook.h"
+#include "ReportRenderer.h"
+#include "SharedServices.h"
 #include "ShellTestApplication.h"
 #include "TF_Erro.h"
 #include "TestDatabase.h"
@@ -212,6 +215,47 @@ TEST_P(ErrorWindowTest, TheMarkerInLowerCaseIsAnOrdinaryFailure)
     // nothing was recorded or cleared
     EXPECT_EQ(rowsOf(QStringLiteral("verta_fis.inconsistencia_contabilizacao")), 0);
     EXPECT_EQ(rowsOf(QStringLiteral("verta_fis.inconsistencia_contabil_pendente")), 1);
+}
+
+TEST_P(ErrorWindowTest, TheInconsistencyListPrintsItsReportForTheCompanyAndTheDay)
+{
+    database->exec(QStringLiteral("INSERT INTO verta_fis.empresa (codigo_empresa, razao_social) VALUES (7, 'Serra Azul Logística Ltda')"));
+    recordPendingInconsistency(QDate(2024, 3, 5), QStringLiteral("NF"), QStringLiteral("Nota sem conta contábil"));
+    recordPendingInconsistency(QDate(2024, 3, 4), QStringLiteral("TB"), QStringLiteral("Conta sem objeto de custo"));
+    const QString today = DataHoraServidor().date().toString(QStringLiteral("dd/MM/yyyy"));
+    const struct
+    {
+        int empresa;
+        QString printedCompany;
+    } cases[] = {{0, QStringLiteral("<Todas>")}, {7, QStringLiteral("SERRA AZUL LOGÍSTICA LTDA")}};
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.empresa);
+        SetEmpresa(test.empresa);
+        QStringList printed;
+        report::PrintHook::install([&](const report::Report &report) {
+            for (const report::Page &page : report::render(report).pages)
+                printed << page.lines();
+        });
+        shelltest::ModalAnswerer answerer([&](QWidget *modal) {
+            QTest::mouseClick(modal->findChild<QToolButton *>(QStringLiteral("B_Imprime")), Qt::LeftButton);
+            QTest::mouseClick(modal->findChild<QToolButton *>(QStringLiteral("B_Sair")), Qt::LeftButton);
+        });
+        window->Translate(ModuleError(QStringLiteral("ORA-20100: CTB_ONLINE - lançamento contábil recusado")));
+        report::PrintHook::remove();
+
+        ASSERT_FALSE(printed.isEmpty());
+        EXPECT_EQ(printed.first(), QStringLiteral("Relação Inconsistências Contabilização"));
+        EXPECT_TRUE(printed.contains(QStringLiteral("Empresa: ") + test.printedCompany)) << printed.join(u'\n').toStdString();
+        EXPECT_TRUE(printed.contains(QStringLiteral("Período: %1 a %1").arg(today))) << printed.join(u'\n').toStdString();
+        const qsizetype tb = printed.indexOf(QStringLiteral("1 04/03/2024 EXT-TB TB DOC-TB Conta sem objeto de custo"));
+        const qsizetype nf = printed.indexOf(QStringLiteral("1 05/03/2024 EXT-NF NF DOC-NF Nota sem conta contábil"));
+        EXPECT_GE(tb, 0) << printed.join(u'\n').toStdString();
+        EXPECT_GT(nf, tb);
+        EXPECT_TRUE(printed.contains(QStringLiteral("Total:2")));
+        // the next failure records the same again
+        recordPendingInconsistency(QDate(2024, 3, 5), QStringLiteral("NF"), QStringLiteral("Nota sem conta contábil"));
+        recordPendingInconsistency(QDate(2024, 3, 4), QStringLiteral("TB"), QStringLiteral("Conta sem objeto de custo"));
+    }
 }
 
 EXTRATO_DATABASE_TEST_SUITE(ErrorWindowTest);
