@@ -19,8 +19,9 @@ ReportViewer::ReportViewer(QWidget *parent) : QAbstractScrollArea(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     QPalette desk = viewport()->palette();
-    desk.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    desk.setColor(QPalette::Dark, QColor(0x80, 0x80, 0x80));
     viewport()->setPalette(desk);
+    viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
     horizontalScrollBar()->setSingleStep(ScrollStep);
     verticalScrollBar()->setSingleStep(ScrollStep);
