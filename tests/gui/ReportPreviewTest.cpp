@@ -1,5 +1,6 @@
 // The preview window driven with real key events and clicks: pages, page box, zoom list, printing,
 // the menu's keys and the status line.
+#include "LanguageDispatcher.h"
 #include "ReportPrinter.h"
 #include "ReportRenderer.h"
 #include "ReportViewer.h"
@@ -346,6 +347,37 @@ TEST_F(ReportPreviewTest, EveryShowStartsAfreshAtThePageWidth)
         EXPECT_EQ(zoomList()->currentIndex(), 0);
         EXPECT_EQ(viewer()->zoom(), report::ReportViewer::Zoom::PageWidth);
         EXPECT_EQ(shownPage(), 1);
+        press(Qt::Key_Escape);
+    });
+}
+
+TEST_F(ReportPreviewTest, TextsFollowTheActiveLanguage)
+{
+    const struct
+    {
+        int language;
+        QString caption;
+        QString exit;
+        QString pageWidth;
+        QString status;
+    } cases[] = {
+        {LanguageDispatcher::Spanish, QStringLiteral("Vista previa"), QStringLiteral("&Salir"), QStringLiteral("Ancho de la página"),
+         QStringLiteral("Página 1 de %1")},
+        {LanguageDispatcher::English, QStringLiteral("Preview"), QStringLiteral("E&xit"), QStringLiteral("Page width"),
+         QStringLiteral("Page 1 of %1")},
+        {LanguageDispatcher::Portuguese, QStringLiteral("Visualização"), QStringLiteral("&Sair"), QStringLiteral("Largura da Página"),
+         QStringLiteral("Página 1 de %1")},
+    };
+    LanguageDispatcher dispatcher;
+    preview([&] {
+        for (const auto &test : cases) {
+            SCOPED_TRACE(test.language);
+            dispatcher.setActiveLanguage(test.language);
+            EXPECT_EQ(window.windowTitle(), test.caption);
+            EXPECT_EQ(button("B_Sair")->text(), test.exit);
+            EXPECT_EQ(zoomList()->itemText(0), test.pageWidth);
+            EXPECT_EQ(status()->text(), test.status.arg(pages));
+        }
         press(Qt::Key_Escape);
     });
 }

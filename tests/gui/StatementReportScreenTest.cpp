@@ -76,13 +76,13 @@ protected:
         database->connection();
         SetEmpresa(1);
         // the Bradesco account's statements of May, as the browser lists them
-        mainTable.setSql(statement::listSql());
+        mainTable.setSql(statement::statementListSql());
         mainTable.setParam(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), 2);
         mainTable.setParam(QStringLiteral("DATA_INICIAL"), QDate(2024, 5, 1));
         mainTable.setParam(QStringLiteral("DATA_FINAL"), QDate(2024, 5, 31));
         mainTable.open();
         selecao.sequencialContaCorrente = 2;
-        selecao.empresa = statement::companyListText(1, QStringLiteral("Distribuidora Serra Azul Ltda"));
+        selecao.empresa = QStringLiteral("( 01) Distribuidora Serra Azul Ltda");
         selecao.mainTable = &mainTable;
         selecao.codigoBanco = QStringLiteral("237");
         selecao.nomeBanco = QStringLiteral("Banco Bradesco S.A.");

@@ -50,7 +50,7 @@ struct Call
 // The statement list of the browser for the account and the period.
 void openList(db::DataSet &lista, double account, const QDate &from, const QDate &to)
 {
-    lista.setSql(statement::listSql());
+    lista.setSql(statement::statementListSql());
     lista.setParam(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), account);
     lista.setParam(QStringLiteral("DATA_INICIAL"), from);
     lista.setParam(QStringLiteral("DATA_FINAL"), to);
@@ -69,6 +69,17 @@ Outcome listing(const Call &call)
     db::DataSet lista;
     openList(lista, call.account, from, to);
     return statement::ppReport1(lista, call.account);
+}
+
+// The company as the browser's company list shows it; empty when the list does not offer it.
+QString companyText(db::Connection &connection, int codigoEmpresa)
+{
+    db::Query empresas(connection);
+    empresas.setSql(statement::companyListSql());
+    for (empresas.open(); !empresas.eof(); empresas.next())
+        if (empresas.value(QStringLiteral("CODIGO_EMPRESA")).toInt() == codigoEmpresa)
+            return empresas.value(QStringLiteral("RAZAO_SOCIAL")).toString();
+    return {};
 }
 
 Outcome conference(const Call &call)
@@ -103,25 +114,22 @@ Outcome conference(const Call &call)
                                                         to.toString(QStringLiteral("dd/MM/yyyy"))));
     lista.moveTo(current);
 
-    // the company of the account, as the browser's company list shows it; its logo is the session's company's
-    db::Query empresa(call.connection, QStringLiteral("SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL FROM VERTA_FIN.CONTA_CORRENTE C "
-                                                      "JOIN VERTA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA "
-                                                      "WHERE C.SEQUENCIAL_CONTA_CORRENTE = :conta"));
-    empresa.setParam(QStringLiteral("conta"), call.account);
-    empresa.open();
-    const int codigoEmpresa = empresa.value(QStringLiteral("CODIGO_EMPRESA")).toInt();
+    // the company of the account is the session's, whose logo the report shows
+    const int codigoEmpresa = ValorCampo(QStringLiteral("VERTA_FIN.CONTA_CORRENTE"), QStringLiteral("CODIGO_EMPRESA"),
+                                         QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), QString(), call.account)
+                                  .toInt();
     SetEmpresa(codigoEmpresa);
 
     db::Query conta(call.connection);
-    conta.setSql(statement::accountSql());
-    conta.setParam(QStringLiteral("sequencial_conta_corrente"), call.account);
+    conta.setSql(statement::accountDetailsSql());
+    conta.setParam(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), call.account);
     conta.open();
     const auto label = [&conta](const char *field) { return conta.eof() ? QString() : conta.value(QString::fromLatin1(field)).toString(); };
 
     statement::LogotipoUmaVez logotipo;
     statement::SelecaoExtrato selecao;
     selecao.sequencialContaCorrente = call.account;
-    selecao.empresa = statement::companyListText(codigoEmpresa, empresa.value(QStringLiteral("RAZAO_SOCIAL")).toString());
+    selecao.empresa = companyText(call.connection, codigoEmpresa);
     selecao.mainTable = &lista;
     selecao.codigoBanco = label("CODIGO_BANCO");
     selecao.nomeBanco = label("NOME_BANCO");
