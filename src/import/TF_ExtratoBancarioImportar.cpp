@@ -2,13 +2,16 @@
 
 #include "ExceptionHook.h"
 #include "ImportProgressDialog.h"
+#include "InconsistencyReport.h"
 #include "ImportSession.h"
 #include "InconsistencyTable.h"
 #include "MessageService.h"
 #include "ModuleConfiguration.h"
 #include "SharedServices.h"
 #include "TF_ExtratoBancarioImportacaoExtrato.h"
+#include "TF_Preview.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QDesktopServices>
@@ -343,24 +346,9 @@ void TF_ExtratoBancarioImportar::Tela_ImportacaoExtrato(importer::ImportSession 
 
 void TF_ExtratoBancarioImportar::previewInconsistencias()
 {
-    // The rows of the inconsistency report by kind, as the report groups them.
-    QString text = QStringLiteral("Relatório de Inconsistências");
-    std::optional<QString> kind;
-    const QVector<importer::InconsistencySummary> rows = importer::InconsistencyTable(importer::sessionConnection()).summary();
-    for (const importer::InconsistencySummary &row : rows) {
-        if (row.tipo != kind) {
-            kind = row.tipo;
-            text += QStringLiteral("\n\nTipo: ") + row.tipo;
-        }
-        text += QStringLiteral("\n- ") + row.erro + QStringLiteral(" ") + row.solucao;
-    }
-    text += QStringLiteral("\n\nNúmero de inconsistências encontradas: %1\nUsuário: %2").arg(rows.size()).arg(RB_InconsistenciasBeforePrint());
-    MessageService::information(text);
-}
-
-QString TF_ExtratoBancarioImportar::RB_InconsistenciasBeforePrint()
-{
-    return UsuarioConectado();
+    // over the review screen, which asks for it
+    TF_Preview preview(QApplication::activeWindow());
+    preview.Execute(importer::RB_Inconsistencias(importer::InconsistencyTable(importer::sessionConnection()).summary()));
 }
 
 void TF_ExtratoBancarioImportar::done(int result)

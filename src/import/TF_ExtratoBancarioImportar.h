@@ -38,9 +38,6 @@ public:
     // Shows the review of the staged set over this dialog; every reader ends its import here.
     void Tela_ImportacaoExtrato(importer::ImportSession &session);
 
-    // The user name the inconsistency report prints in its footer.
-    static QString RB_InconsistenciasBeforePrint();
-
     // The address of the TXT layout document under the configured support site; empty without one.
     static QString layoutDocumentAddress(const QString &supportSite);
 

@@ -7,4 +7,5 @@ add_library(extrato_import_screens STATIC
   ${CMAKE_CURRENT_LIST_DIR}/TF_ExtratoBancarioImportar.cpp ${CMAKE_CURRENT_LIST_DIR}/TF_ExtratoBancarioImportar.h
 )
 target_include_directories(extrato_import_screens PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(extrato_import_screens PUBLIC extrato_import_core extrato_module extrato_framework Qt6::Widgets)
+target_link_libraries(extrato_import_screens PUBLIC extrato_import_core extrato_module extrato_framework extrato_report_screens
+  Qt6::Widgets)

@@ -2,11 +2,13 @@
 // and committed, the refusals of the review, and what the dialog does before any reader runs.
 #include "ImportTestFixture.h"
 #include "MessageService.h"
+#include "ReportViewer.h"
 #include "ShellTestApplication.h"
 #include "StagedLinesModel.h"
 #include "StatementFileGenerator.h"
 #include "TF_ExtratoBancarioImportacaoExtrato.h"
 #include "TF_ExtratoBancarioImportar.h"
+#include "TF_Preview.h"
 
 #include <QDateEdit>
 #include <QDesktopServices>
@@ -20,6 +22,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -414,6 +417,33 @@ TEST_P(ImportReviewScreenTest, TheReportButtonSavesWhatIsTypedAndSaysWhenNoIncon
             responder.queueAnswer(MessageAnswer::Yes);
             click(review.button("B_Sair"));
         });
+}
+
+TEST_P(ImportReviewScreenTest, TheReportButtonShowsTheInconsistencyReportInThePreview)
+{
+    ScriptedResponder responder;
+    QStringList report;
+    run(origin, twoDays(), 0, [&](Review &review) {
+        // the preview opens over the review; its first page is read and the preview closed
+        QTimer::singleShot(0, review.screen, [&] {
+            auto *preview = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+            ASSERT_NE(preview, nullptr);
+            report = preview->findChild<report::ReportViewer *>()->document().pages.front().lines();
+            QTest::keyClick(preview, Qt::Key_Escape);
+        });
+        click(review.button("B_Inconsistencia"));
+        EXPECT_TRUE(review.screen->isVisible());
+        responder.queueAnswer(MessageAnswer::Yes);
+        click(review.button("B_Sair"));
+    });
+    ASSERT_FALSE(report.isEmpty());
+    EXPECT_EQ(report.first(), QStringLiteral("Relatório de Inconsistências"));
+    // "TARIFA BANC" is no history of the bank: a movement kind and a history problem, grouped by kind
+    const qsizetype especie = report.indexOf(QStringLiteral("Tipo: Espécie de Movimento"));
+    const qsizetype historico = report.indexOf(QStringLiteral("Tipo: Histórico"));
+    EXPECT_GT(especie, 0);
+    EXPECT_GT(historico, especie);
+    EXPECT_TRUE(report.contains(QStringLiteral("Número de inconsistências encontradas: 2"))) << report.join(u'\n').toStdString();
 }
 
 TEST_P(ImportReviewScreenTest, AFailedCorrectionRollsBackAndReturnsTheLineToEditing)
