@@ -1,5 +1,6 @@
 // The report painter: formats, text that grows, page and group breaks, the page count in the footers
 // and the PDF output.
+#include "Cents.h"
 #include "ReportRenderer.h"
 
 #include <QFile>
@@ -110,6 +111,8 @@ TEST(ReportFormatTest, ValuesPrintAsTheReportsShowThem)
         {Format::amount(), QStringLiteral("980.5"), QStringLiteral("980,50")}, // engines may hand numbers over as text
         {Format::amount(), 1000000000.01, QStringLiteral("1.000.000.000,01")},
         {Format::amount(), QVariant(), QString()},
+        {Format::amount(), db::Cents(123456).toVariant(), QStringLiteral("1.234,56")}, // as data sets hold money
+        {Format::amount(), db::Cents(-5).toVariant(), QStringLiteral("-0,05")},
         {Format::integer(), 3101001, QStringLiteral("3101001")},
         {Format::date(), QDate(2024, 5, 2), QStringLiteral("02/05/2024")},
         {Format::date(), QStringLiteral("2024-05-02"), QStringLiteral("02/05/2024")},
