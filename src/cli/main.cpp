@@ -3,8 +3,11 @@
 #include "CommandRegistry.h"
 #include "ModuleError.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -23,10 +26,16 @@ int listCommands(QTextStream &stream)
 int main(int argc, char *argv[])
 {
     const cli::Command *painting = argc > 1 ? cli::CommandRegistry::find(QString::fromLocal8Bit(argv[1])) : nullptr;
+    // a session without a runtime folder (cron, su) gets a private one, which the platform asks for
+    std::optional<QTemporaryDir> runtimeFolder;
     std::unique_ptr<QCoreApplication> application;
     if (painting && painting->paints) {
         // pages need fonts, not a display
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            runtimeFolder.emplace();
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder->path()));
+        }
         application = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         application = std::make_unique<QCoreApplication>(argc, argv);

@@ -266,7 +266,7 @@ TEST_P(ReportCommandTest, WrongCallsAndUnknownRecordsAreRefusedWithoutAFile)
     } cases[] = {
         {QStringLiteral("resumo"), call({QStringLiteral("--account"), QStringLiteral("2")}), 2, QStringLiteral("relatório desconhecido: resumo")},
         {QStringLiteral("listing"), {QStringLiteral("--account"), QStringLiteral("2")}, 2, QStringLiteral("falta a opção --pdf")},
-        {QStringLiteral("listing"), call({QStringLiteral("--account"), QStringLiteral("dois")}), 2, QStringLiteral("--account espera")},
+        {QStringLiteral("listing"), call({QStringLiteral("--account"), QStringLiteral("dois")}), 2, QStringLiteral("a conta corrente dois não está cadastrada")},
         {QStringLiteral("listing"), call({QStringLiteral("--account"), QStringLiteral("999")}), 2, QStringLiteral("a conta corrente 999 não está cadastrada")},
         {QStringLiteral("listing"), call({QStringLiteral("--account"), QStringLiteral("2"), QStringLiteral("--from"), QStringLiteral("31/02/2024"),
                                           QStringLiteral("--to"), QStringLiteral("31/03/2024")}),

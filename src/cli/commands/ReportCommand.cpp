@@ -9,6 +9,7 @@
 #include "ImportSequence.h"
 #include "ImportSession.h"
 #include "InconsistencyReport.h"
+#include "MessageService.h"
 #include "Query.h"
 #include "ReportRenderer.h"
 #include "SharedServices.h"
@@ -42,9 +43,11 @@ struct Call
 {
     const cli::Command &command;
     const cli::Options &options;
-    double account = 0;
+    importer::ImportRequest account; // the account as the browser shows it, in an import's terms
     cli::DayRange period;
     db::Connection &connection;
+
+    double accountKey() const { return account.sequencialContaCorrente; }
 };
 
 // The statement list of the browser for the account and the period.
@@ -67,8 +70,8 @@ Outcome listing(const Call &call)
         from = to.addDays(-1);
     }
     db::DataSet lista;
-    openList(lista, call.account, from, to);
-    return statement::ppReport1(lista, call.account);
+    openList(lista, call.accountKey(), from, to);
+    return statement::ppReport1(lista, call.accountKey());
 }
 
 // The company as the browser's company list shows it; empty when the list does not offer it.
@@ -95,7 +98,7 @@ Outcome conference(const Call &call)
     extrato.open();
     if (extrato.eof())
         return cli::usageFailure(call.command, QStringLiteral("o extrato %1 não existe").arg(statementOption));
-    if (extrato.value(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).toDouble() != call.account)
+    if (extrato.value(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).toDouble() != call.accountKey())
         return cli::usageFailure(call.command, QStringLiteral("o extrato %1 não é da conta corrente %2")
                                                    .arg(statementOption, call.options.value(QStringLiteral("account"))));
     const QDate day = extrato.value(QStringLiteral("DATA_MOVIMENTO")).toDate();
@@ -103,7 +106,7 @@ Outcome conference(const Call &call)
     const QDate to = call.period.given ? call.period.to : day;
 
     db::DataSet lista;
-    openList(lista, call.account, from, to);
+    openList(lista, call.accountKey(), from, to);
     int current = -1;
     for (int row = 0; row < lista.recordCount() && current < 0; ++row)
         if (lista.value(row, lista.fieldIndex(QStringLiteral("ID_EXTRATO_BANCARIO"))).toDouble() == id)
@@ -116,19 +119,19 @@ Outcome conference(const Call &call)
 
     // the company of the account is the session's, whose logo the report shows
     const int codigoEmpresa = ValorCampo(QStringLiteral("VERTA_FIN.CONTA_CORRENTE"), QStringLiteral("CODIGO_EMPRESA"),
-                                         QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), QString(), call.account)
+                                         QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), QString(), call.accountKey())
                                   .toInt();
     SetEmpresa(codigoEmpresa);
 
     db::Query conta(call.connection);
     conta.setSql(statement::accountDetailsSql());
-    conta.setParam(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), call.account);
+    conta.setParam(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), call.accountKey());
     conta.open();
     const auto label = [&conta](const char *field) { return conta.eof() ? QString() : conta.value(QString::fromLatin1(field)).toString(); };
 
     statement::LogotipoUmaVez logotipo;
     statement::SelecaoExtrato selecao;
-    selecao.sequencialContaCorrente = call.account;
+    selecao.sequencialContaCorrente = call.accountKey();
     selecao.empresa = companyText(call.connection, codigoEmpresa);
     selecao.mainTable = &lista;
     selecao.codigoBanco = label("CODIGO_BANCO");
@@ -148,23 +151,21 @@ Outcome inconsistencies(const Call &call)
     if (!chosenLayout)
         return cli::usageFailure(call.command, QStringLiteral("layout desconhecido: %1 (febraban, ofx ou txt)").arg(layout));
 
-    importer::ImportRequest request;
+    importer::ImportRequest request = call.account;
     request.filePath = call.options.value(QStringLiteral("file"));
     request.layout = *chosenLayout;
-    request.sequencialContaCorrente = call.account;
     request.firstDay = request.lastDay = QDate::currentDate();
     if (call.period.given) {
         request.periodOption = importer::PeriodOption::OnlyPeriod;
         request.firstDay = call.period.from;
         request.lastDay = call.period.to;
     }
-    cli::takeAccount(call.connection, request);
 
-    cli::CollectingResponder responder;
+    ScriptedResponder responder; // leaving the review is confirmed
     InconsistencyReview review;
     const importer::RunOutcome outcome = importer::runImport(request, review);
-    for (const auto &[kind, message] : responder.messages)
-        cli::standardError() << cli::kindName(kind) << ": " << QString(message).replace(u'\r', u'\n') << '\n';
+    for (const ScriptedResponder::Message &message : responder.messages())
+        cli::standardError() << cli::kindName(message.kind) << ": " << QString(message.text).replace(u'\r', u'\n') << '\n';
     if (review.relatorio)
         return *review.relatorio;
     return outcome == importer::RunOutcome::InputRefused ? cli::UsageFailure : cli::Failure;
@@ -195,9 +196,6 @@ int printReport(const cli::Command &command, QStringList arguments)
         return cli::usageFailure(command, QStringLiteral("o relatório conference pede --statement"));
     if (kind != QLatin1String("inconsistencies") && (options->isSet(QStringLiteral("file")) || options->isSet(QStringLiteral("layout"))))
         return cli::usageFailure(command, QStringLiteral("--file e --layout só valem para o relatório inconsistencies"));
-    const std::optional<double> account = cli::accountKey(command, *options);
-    if (!account)
-        return cli::UsageFailure;
     const std::optional<cli::DayRange> period = cli::dayRange(command, *options);
     if (!period)
         return cli::UsageFailure;
@@ -212,12 +210,11 @@ int printReport(const cli::Command &command, QStringList arguments)
     cli::DatabaseSession database(*url);
     if (!erp::schemaExists(database.session()))
         return cli::missingSchema(*url);
-    importer::ImportRequest accountCheck;
-    accountCheck.sequencialContaCorrente = *account;
-    if (!cli::takeAccount(database.connection(), accountCheck))
-        return cli::usageFailure(command, QStringLiteral("a conta corrente %1 não está cadastrada").arg(options->value(QStringLiteral("account"))));
+    importer::ImportRequest account;
+    if (!cli::takeAccount(command, options->value(QStringLiteral("account")).trimmed(), database.connection(), account))
+        return cli::UsageFailure;
 
-    const Outcome outcome = builder(Call{command, *options, *account, *period, database.connection()});
+    const Outcome outcome = builder(Call{command, *options, account, *period, database.connection()});
     if (const int *code = std::get_if<int>(&outcome))
         return *code;
     const report::Document document = report::render(std::get<report::Report>(outcome));
@@ -228,13 +225,29 @@ int printReport(const cli::Command &command, QStringList arguments)
 }
 
 const cli::Command Report{
-    QStringLiteral("report"),
-    QStringLiteral("listing|conference|inconsistencies --db URL --account SEQ [--from DD/MM/AAAA --to DD/MM/AAAA] "
-                   "[--statement ID] [--file ARQUIVO --layout febraban|ofx|txt] --pdf SAIDA.pdf"),
-    QStringLiteral("grava em PDF a listagem dos extratos da conta no período, a conferência de um extrato ou as inconsistências "
-                   "de um arquivo de extrato preparado como na importação (sem gravar nada)"),
-    [](const QStringList &arguments) { return printReport(Report, arguments); },
-    true};
+    .verb = QStringLiteral("report"),
+    .usage = QStringLiteral("listing|conference|inconsistencies --db URL --account CONTA [--from DD/MM/AAAA --to DD/MM/AAAA] "
+                            "[--statement ID] [--file ARQUIVO --layout febraban|ofx|txt] --pdf SAIDA.pdf"),
+    .summary = QStringLiteral("grava em PDF a listagem dos extratos da conta no período, a conferência de um extrato ou as "
+                              "inconsistências de um arquivo de extrato preparado como na importação (sem gravar nada)"),
+    .options = {cli::databaseOption(),
+                {QStringLiteral("--account CONTA"),
+                 QStringLiteral("a conta corrente: o sequencial que extrato show lista, ou o número com o dígito (54321-0) quando "
+                                "ele é de uma só conta")},
+                {QStringLiteral("--from DD/MM/AAAA"),
+                 QStringLiteral("primeiro dia do período (com --to); a listagem usa ontem e hoje pelo relógio do servidor sem ele, "
+                                "a conferência o dia do extrato, as inconsistências o arquivo todo")},
+                {QStringLiteral("--to DD/MM/AAAA"), QStringLiteral("último dia do período (com --from)")},
+                {QStringLiteral("--statement ID"), QStringLiteral("conference: o extrato (ID_EXTRATO_BANCARIO) a conferir")},
+                {QStringLiteral("--file ARQUIVO"), QStringLiteral("inconsistencies: o arquivo de extrato a preparar")},
+                {QStringLiteral("--layout febraban|ofx|txt"), QStringLiteral("inconsistencies: o leiaute do arquivo")},
+                {QStringLiteral("--pdf SAIDA.pdf"), QStringLiteral("o arquivo PDF a gravar")}},
+    .exitCodes = {{cli::Success, QStringLiteral("o relatório foi gravado")},
+                  {cli::Failure, QStringLiteral("o banco ou o PDF não puderam ser usados, ou a importação parou no arquivo")},
+                  {cli::UsageFailure, QStringLiteral("chamada errada, conta ou extrato inexistente, arquivo inexistente ou ilegível")}},
+    .run = [](const QStringList &arguments) { return printReport(Report, arguments); },
+    .paints = true,
+};
 const cli::CommandRegistration registration(Report);
 
 } // namespace
