@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "BulkWrite.h"
 #include "ModuleError.h"
 #include "SqlError.h"
 
@@ -65,6 +66,8 @@ void Connection::attach(const QSqlDatabase &host)
 {
     if (!host.isOpen())
         throw ModuleError(QStringLiteral("A conexão do sistema principal não está aberta."));
+    if (isOpen())
+        settleBulkWrites();
     close();
     m_database = host;
     m_attached = true;
@@ -74,6 +77,7 @@ void Connection::detach()
 {
     if (!m_attached)
         return;
+    settleBeforeLeaving();
     Q_EMIT beforeClose();
     m_database = QSqlDatabase();
     m_attached = false;
@@ -104,6 +108,7 @@ void Connection::close()
     }
     if (!m_ownOpen)
         return;
+    settleBeforeLeaving();
     Q_EMIT beforeClose();
     m_database.close();
     m_database = QSqlDatabase();
@@ -133,6 +138,22 @@ const Dialect &Connection::dialect()
     return Dialect::of(database());
 }
 
+void Connection::settleBulkWrites()
+{
+    db::settleBulkWrites(*this);
+}
+
+void Connection::settleBeforeLeaving() noexcept
+{
+    if (!isOpen())
+        return;
+    try {
+        settleBulkWrites();
+    } catch (const ModuleError &) {
+        // the session is being let go: what it held back fails with it, and nobody is left to tell
+    }
+}
+
 bool Connection::inTransaction() const
 {
     return isOpen() && m_database.driver()->property(TransactionProperty).toBool();
@@ -157,6 +178,7 @@ void Connection::setTransactionHasWork(bool on)
 
 void Connection::execPlain(const QString &statement)
 {
+    settleBulkWrites();
     QSqlQuery plain(database());
     if (!plain.exec(statement))
         throwSqlError(plain.lastError());
@@ -195,6 +217,7 @@ void Connection::releaseSavepoint(const QString &name)
 
 Connection::StatementUndo Connection::beginStatement()
 {
+    settleBulkWrites();
     if (!dialect().failedStatementAbortsTransaction() || !inTransaction())
         return StatementUndo::NotNeeded;
     if (!transactionHasWork()) {
@@ -229,6 +252,7 @@ void Connection::undoStatement(StatementUndo undo)
 void Connection::startTransaction()
 {
     ensureOpen();
+    settleBulkWrites();
     if (inTransaction())
         throw ModuleError(QStringLiteral("Já existe uma transação aberta na conexão %1.").arg(m_name));
     if (!m_database.transaction())
@@ -239,6 +263,7 @@ void Connection::startTransaction()
 void Connection::commit()
 {
     ensureOpen();
+    settleBulkWrites();
     if (!inTransaction())
         throw ModuleError(QStringLiteral("Não há transação aberta na conexão %1.").arg(m_name));
     if (!m_database.commit())
@@ -249,6 +274,7 @@ void Connection::commit()
 void Connection::rollback()
 {
     ensureOpen();
+    settleBulkWrites();
     if (!inTransaction())
         throw ModuleError(QStringLiteral("Não há transação aberta na conexão %1.").arg(m_name));
     setTransactionFlag(false);
@@ -259,6 +285,7 @@ void Connection::rollback()
 void Connection::commitPendingWork()
 {
     ensureOpen();
+    settleBulkWrites();
     if (!inTransaction())
         return; // every statement outside a transaction is committed on its own already
     if (dialect().isPostgres()) {

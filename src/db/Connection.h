@@ -61,6 +61,10 @@ public:
     QSqlDatabase &database();
     const Dialect &dialect();
 
+    // Rows that bulk writes hold back for speed are written before anything else runs on the
+    // session; statements of this layer call it first.
+    void settleBulkWrites();
+
     // Every connection registered by name; lookups ignore case.
     static Connection *find(const QString &name);
     static Connection &byName(const QString &name);
@@ -70,7 +74,11 @@ Q_SIGNALS:
     void beforeClose();    // data sets on this connection close themselves
 
 private:
+    friend class BulkSession;
+    friend class BulkWrite;
+
     void ensureOpen();
+    void settleBeforeLeaving() noexcept;
     void setTransactionFlag(bool on);
     void execPlain(const QString &statement);
     bool statementSavepointActive() const;

@@ -130,6 +130,7 @@ void Query::bindAll()
 void Query::run(bool returnsRows)
 {
     close();
+    m_connection->settleBulkWrites();
     if (m_prepared && !m_connection->isOpen())
         m_prepared = false;
     prepare();

@@ -16,18 +16,22 @@ bool onlyPointsIntoTheStatement(const QString &line)
 
 } // namespace
 
-void throwSqlError(const QSqlError &error)
+QString engineText(const QString &raw)
 {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.text().trimmed();
+    QString text = raw.trimmed();
     if (text.startsWith(QLatin1String("ERROR:")))
         text = text.mid(6).trimmed();
     QStringList kept;
     for (const QString &line : text.split(u'\n'))
         if (!onlyPointsIntoTheStatement(line))
             kept << line;
-    throw ModuleError(kept.join(u'\n').trimmed());
+    return kept.join(u'\n').trimmed();
+}
+
+void throwSqlError(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    throw ModuleError(engineText(text.isEmpty() ? error.text() : text));
 }
 
 } // namespace db

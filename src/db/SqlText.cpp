@@ -61,6 +61,7 @@ ParsedSql parseNamedParameters(const QString &sql, const QHash<QString, QString>
                 known = known || existing.compare(name, Qt::CaseInsensitive) == 0;
             if (!known)
                 out.names << name;
+            out.placeholders << out.positional.size();
             out.positional += u'?';
             i = end;
         } else if (isNameStart(c) && (i == 0 || !isNamePart(sql[i - 1]))) {
@@ -78,6 +79,21 @@ ParsedSql parseNamedParameters(const QString &sql, const QHash<QString, QString>
         }
     }
     return out;
+}
+
+QString numberedPlaceholders(const ParsedSql &parsed, int first)
+{
+    QString text;
+    text.reserve(parsed.positional.size() + 4 * parsed.placeholders.size());
+    qsizetype from = 0;
+    int number = first;
+    for (const qsizetype at : parsed.placeholders) {
+        text += QStringView(parsed.positional).mid(from, at - from);
+        text += u'$' + QString::number(number++);
+        from = at + 1;
+    }
+    text += QStringView(parsed.positional).mid(from);
+    return text;
 }
 
 } // namespace db

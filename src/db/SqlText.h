@@ -12,6 +12,7 @@ namespace db {
 struct ParsedSql
 {
     QString positional;        // the text with each ":name" replaced by "?"
+    QList<qsizetype> placeholders; // where each of those "?" stands in the positional text
     QStringList occurrences;   // upper-cased parameter name of each placeholder, in order
     QStringList names;         // distinct parameter names, in order of first appearance (as written)
 };
@@ -19,5 +20,8 @@ struct ParsedSql
 // renames: qualified names (upper case) to put in place of the name written, matched outside literals
 // and comments, without regard to case.
 ParsedSql parseNamedParameters(const QString &sql, const QHash<QString, QString> &renames = {});
+
+// The positional text with its placeholders numbered as PostgreSQL writes them: $first, $first + 1, ...
+QString numberedPlaceholders(const ParsedSql &parsed, int first = 1);
 
 } // namespace db

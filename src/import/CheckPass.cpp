@@ -40,9 +40,7 @@ CheckedSet CheckPass::examine()
 
     ConciliatedDays conciliated(m_connection);
     conciliated.clear();
-    InconsistencyTable inconsistencies(m_connection);
-    for (const Inconsistency &inconsistency : found)
-        inconsistencies.write(inconsistency);
+    InconsistencyTable(m_connection).write(found);
     for (const QDate &day : days)
         conciliated.mark(day, set.fileAccount);
     set.conciliatedDays = conciliated.list();
@@ -55,7 +53,7 @@ void CheckPass::probeLastDay(const CheckedSet &set)
     if (!set.lastRow || !days.last.isValid())
         return;
     if (ExistingStatement(m_connection).exists(set.fileAccount, days.last))
-        InconsistencyTable(m_connection).write(InconsistencyRules::existingStatement(*set.lastRow));
+        InconsistencyTable(m_connection).write({InconsistencyRules::existingStatement(*set.lastRow)});
 }
 
 StagedDays UltimoDiaImportado(db::Connection &connection)

@@ -82,7 +82,14 @@ RunOutcome ImportSequence::run(ReviewHandOver &review)
         StagingTables staging(m_connection, m_traits);
         staging.empty();
         staging.setProgress(m_progress);
-        source->stageEntries(staging);
+        try {
+            source->stageEntries(staging);
+        } catch (const ModuleError &) {
+            // the entries before the one that stopped the reader are staged all the same
+            staging.finish();
+            throw;
+        }
+        staging.finish();
         rowsStaged = staging.stagedCount() > 0;
     } catch (const ImportStopped &) {
         stopped();

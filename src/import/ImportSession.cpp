@@ -228,6 +228,7 @@ ImportSession::CommitOutcome ImportSession::commit()
                                                   code(item.codigoObjetoCusto)});
             ++m_written.items;
         }
+        writer.finish();
         m_connection.commit();
     } catch (const ModuleError &error) {
         m_written = {};

@@ -1,9 +1,9 @@
 #include "InconsistencyTable.h"
 
+#include "BulkWrite.h"
 #include "Query.h"
 #include "ServerBlock.h"
 #include "StagingQuery.h"
-#include "StagingTables.h"
 
 namespace importer {
 
@@ -32,8 +32,6 @@ QString labelCase()
 
 InconsistencyTable::InconsistencyTable(db::Connection &connection) : m_connection(connection) {}
 
-InconsistencyTable::~InconsistencyTable() = default;
-
 QString InconsistencyTable::kindLabel(const QString &kind)
 {
     for (const auto &entry : KindLabels)
@@ -42,24 +40,30 @@ QString InconsistencyTable::kindLabel(const QString &kind)
     return {};
 }
 
-void InconsistencyTable::write(const Inconsistency &inconsistency)
+void InconsistencyTable::write(const QList<Inconsistency> &inconsistencies)
 {
-    if (!m_insert) {
-        m_insert = std::make_unique<db::ServerBlock>(m_connection);
-        m_insert->add(QStringLiteral(
-            "INSERT INTO verta_fin.temp_erro_extrato_bancario\n"
-            "  (erro, solucao, tipo, historico, numero_documento, data_movimento)\n"
-            "VALUES\n"
-            "  (:erro, :solucao, :tipo, :historico, :numero_documento, :data_movimento)"));
-        m_insert->addCommit();
+    if (inconsistencies.isEmpty())
+        return;
+    db::BulkWrite insert(m_connection,
+                         QStringLiteral("INSERT INTO verta_fin.temp_erro_extrato_bancario\n"
+                                        "  (erro, solucao, tipo, historico, numero_documento, data_movimento)"),
+                         QStringLiteral("(:erro, :solucao, :tipo, :historico, :numero_documento, :data_movimento)"));
+    insert.setCommitAfterEachRow(true);
+    // an empty text is stored as null
+    const auto text = [&insert](const char *name, const QString &value) {
+        insert.setText(insert.parameter(QLatin1String(name)), value.isEmpty() ? QString() : value);
+    };
+    const int day = insert.parameter(QStringLiteral("data_movimento"));
+    for (const Inconsistency &inconsistency : inconsistencies) {
+        text("erro", inconsistency.erro);
+        text("solucao", inconsistency.solucao);
+        text("tipo", inconsistency.tipo);
+        text("historico", inconsistency.historico);
+        text("numero_documento", inconsistency.numeroDocumento);
+        insert.setDate(day, inconsistency.dataMovimento);
+        insert.addRow();
     }
-    m_insert->setParam(QStringLiteral("erro"), textValue(inconsistency.erro));
-    m_insert->setParam(QStringLiteral("solucao"), textValue(inconsistency.solucao));
-    m_insert->setParam(QStringLiteral("tipo"), textValue(inconsistency.tipo));
-    m_insert->setParam(QStringLiteral("historico"), textValue(inconsistency.historico));
-    m_insert->setParam(QStringLiteral("numero_documento"), textValue(inconsistency.numeroDocumento));
-    m_insert->setParam(QStringLiteral("data_movimento"), inconsistency.dataMovimento);
-    m_insert->exec();
+    insert.flush();
 }
 
 void InconsistencyTable::clear()

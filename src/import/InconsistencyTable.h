@@ -3,11 +3,9 @@
 #include "Inconsistency.h"
 
 #include <QVector>
-#include <memory>
 
 namespace db {
 class Connection;
-class ServerBlock;
 }
 
 namespace importer {
@@ -25,9 +23,9 @@ class InconsistencyTable
 {
 public:
     explicit InconsistencyTable(db::Connection &connection);
-    ~InconsistencyTable();
 
-    void write(const Inconsistency &inconsistency);
+    // Writes the rows in order, each followed by a commit of the session's work.
+    void write(const QList<Inconsistency> &inconsistencies);
     // Deletes every row and commits the session's work with it.
     void clear();
 
@@ -41,7 +39,6 @@ public:
 
 private:
     db::Connection &m_connection;
-    std::unique_ptr<db::ServerBlock> m_insert;
 };
 
 } // namespace importer

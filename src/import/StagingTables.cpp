@@ -1,7 +1,7 @@
 #include "StagingTables.h"
 
+#include "BulkWrite.h"
 #include "Connection.h"
-#include "Query.h"
 #include "ServerBlock.h"
 
 namespace importer {
@@ -14,6 +14,34 @@ QString expression(const char *readerExpression, const char *parameter)
 }
 
 } // namespace
+
+// Where each value of an entry goes among the insert's parameters (-1: the reader's insert has none).
+struct StagingTables::Parameters
+{
+    explicit Parameters(const db::BulkWrite &insert)
+    {
+        const auto index = [&insert](const char *name) {
+            return int(insert.parameterNames().indexOf(QLatin1String(name), 0));
+        };
+        banco = index("banco");
+        agencia = index("agencia");
+        digitoAgencia = index("digito_agencia");
+        conta = index("conta");
+        digitoConta = index("digito_conta");
+        dataLancamento = index("data_lancamento");
+        valor = index("valor");
+        tipo = index("tipo");
+        historico = index("historico");
+        numeroDocumento = index("numero_documento");
+        id = index("id");
+        saldoInicial = index("saldo_inicial");
+        totalDebito = index("total_debito");
+        totalCredito = index("total_credito");
+    }
+
+    int banco, agencia, digitoAgencia, conta, digitoConta, dataLancamento, valor, tipo, historico, numeroDocumento, id,
+        saldoInicial, totalDebito, totalCredito;
+};
 
 QVariant textValue(const QString &text)
 {
@@ -29,17 +57,25 @@ StagingTables::~StagingTables() = default;
 
 QString StagingTables::insertSql(const ReaderTraits &traits)
 {
+    return insertInto(traits) + QStringLiteral("\nVALUES\n") + insertValues(traits);
+}
+
+QString StagingTables::insertInto(const ReaderTraits &traits)
+{
     const QString tag = QString::fromUtf8(traits.insertTag);
     return (tag.isEmpty() ? QString() : tag + u' ')
         + QStringLiteral("INSERT INTO verta_fin.temp_extrato_bancario\n"
                          "  (banco, agencia, digito_agencia, conta, digito_conta, data_lancamento, valor, tipo, historico,\n"
-                         "   numero_documento, saldo_inicial, total_debito, total_credito)\n"
-                         "VALUES\n"
-                         "  (:banco, :agencia, %1, :conta, %2, :data_lancamento, %3, :tipo,\n"
-                         "   NULLIF(TRIM(CAST(:historico AS VARCHAR)), ''), %4, :saldo_inicial, %5, :total_credito)")
-              .arg(expression(traits.digitoAgencia, ":digito_agencia"), expression(traits.digitoConta, ":digito_conta"),
-                   expression(traits.valor, ":valor"), expression(traits.numeroDocumento, ":numero_documento"),
-                   expression(traits.totalDebito, ":total_debito"));
+                         "   numero_documento, saldo_inicial, total_debito, total_credito)");
+}
+
+QString StagingTables::insertValues(const ReaderTraits &traits)
+{
+    return QStringLiteral("  (:banco, :agencia, %1, :conta, %2, :data_lancamento, %3, :tipo,\n"
+                          "   NULLIF(TRIM(CAST(:historico AS VARCHAR)), ''), %4, :saldo_inicial, %5, :total_credito)")
+        .arg(expression(traits.digitoAgencia, ":digito_agencia"), expression(traits.digitoConta, ":digito_conta"),
+             expression(traits.valor, ":valor"), expression(traits.numeroDocumento, ":numero_documento"),
+             expression(traits.totalDebito, ":total_debito"));
 }
 
 void StagingTables::empty()
@@ -54,30 +90,44 @@ void StagingTables::empty()
 void StagingTables::stage(const StatementEntry &entry)
 {
     if (!m_insert) {
-        m_insert = std::make_unique<db::Query>(m_connection, insertSql(m_traits));
-        // the file-wide values stay bound for every insert
-        m_insert->setParam(QStringLiteral("saldo_inicial"), m_balances.saldoInicial.toDecimalText());
-        m_insert->setParam(QStringLiteral("total_debito"), m_balances.totalDebito.toDecimalText());
-        m_insert->setParam(QStringLiteral("total_credito"), m_balances.totalCredito.toDecimalText());
+        m_insert = std::make_unique<db::BulkWrite>(m_connection, insertInto(m_traits), insertValues(m_traits));
+        m_insert->setCommitAfterEachRow(m_traits.commitEachInsert);
+        m_parameters = std::make_unique<Parameters>(*m_insert);
+        // the file-wide values stay set for every insert
+        m_insert->setText(m_parameters->saldoInicial, m_balances.saldoInicial.toDecimalText());
+        m_insert->setText(m_parameters->totalDebito, m_balances.totalDebito.toDecimalText());
+        m_insert->setText(m_parameters->totalCredito, m_balances.totalCredito.toDecimalText());
     }
-    db::Query &insert = *m_insert;
-    insert.setParam(QStringLiteral("banco"), entry.banco);
-    insert.setParam(QStringLiteral("agencia"), entry.agencia);
-    insert.setParam(QStringLiteral("digito_agencia"), textValue(entry.digitoAgencia));
-    insert.setParam(QStringLiteral("conta"), entry.conta);
-    insert.setParam(QStringLiteral("digito_conta"), textValue(entry.digitoConta));
-    insert.setParam(QStringLiteral("data_lancamento"), entry.dataLancamento);
-    insert.setParam(QStringLiteral("valor"), entry.valor.toDecimalText());
-    insert.setParam(QStringLiteral("tipo"), textValue(entry.tipo));
-    insert.setParam(QStringLiteral("historico"), textValue(entry.historico));
-    insert.setParam(QStringLiteral("numero_documento"), textValue(entry.numeroDocumento));
-    insert.setParam(QStringLiteral("id"), textValue(entry.id));
-    insert.exec();
-    if (m_traits.commitEachInsert)
-        m_connection.commitPendingWork();
+    db::BulkWrite &insert = *m_insert;
+    const Parameters &p = *m_parameters;
+    const auto text = [&insert](int parameter, const QString &value) {
+        insert.setText(parameter, value.isEmpty() ? QString() : value);
+    };
+    insert.setInteger(p.banco, entry.banco);
+    if (entry.agencia.isNull())
+        insert.setNull(p.agencia);
+    else
+        insert.setInteger(p.agencia, entry.agencia.toLongLong());
+    text(p.digitoAgencia, entry.digitoAgencia);
+    insert.setInteger(p.conta, entry.conta);
+    text(p.digitoConta, entry.digitoConta);
+    insert.setDate(p.dataLancamento, entry.dataLancamento);
+    insert.setText(p.valor, entry.valor.toDecimalText());
+    text(p.tipo, entry.tipo);
+    text(p.historico, entry.historico);
+    text(p.numeroDocumento, entry.numeroDocumento);
+    if (p.id >= 0)
+        text(p.id, entry.id);
+    insert.addRow(m_staged);
     ++m_staged;
     if (m_progress && !m_progress->count())
         throw ImportStopped();
+}
+
+void StagingTables::finish()
+{
+    if (m_insert)
+        m_insert->flush();
 }
 
 } // namespace importer

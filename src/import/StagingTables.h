@@ -8,16 +8,16 @@
 #include <optional>
 
 namespace db {
+class BulkWrite;
 class Connection;
-class Query;
 }
 
 namespace importer {
 
 // The staging table of entries as one reader writes it: emptied together with the inconsistency
-// table at the start of an import, then one insert per entry, prepared once per run with the reader's
-// value expressions and comment tag, committing the connection's pending work after each insert where
-// the reader does (as a server-side block ending in "commit;").
+// table at the start of an import, then one insert per entry with the reader's value expressions and
+// comment tag, committing the connection's pending work after each insert where the reader does (as a
+// server-side block ending in "commit;"). The inserts go as a bulk write: finish() sees them all written.
 class StagingTables
 {
 public:
@@ -28,17 +28,25 @@ public:
     // The file-wide values of every insert; set before the first.
     void setBalances(const FileBalances &balances) { m_balances = balances; }
     void stage(const StatementEntry &entry);
+    // Every entry staged so far is written; a failing one is reported with its place in the file.
+    void finish();
     int stagedCount() const { return m_staged; }
     // Where the staged count is reported; a stop asked for there ends the staging with ImportStopped.
     void setProgress(ImportProgress *progress) { m_progress.emplace(progress, ImportStep::Staging); }
 
-    // The text of the reader's insert.
+    // The text of the reader's insert: the whole statement; the table with its columns; the values of
+    // one entry.
     static QString insertSql(const ReaderTraits &traits);
+    static QString insertInto(const ReaderTraits &traits);
+    static QString insertValues(const ReaderTraits &traits);
 
 private:
+    struct Parameters;
+
     db::Connection &m_connection;
     const ReaderTraits &m_traits;
-    std::unique_ptr<db::Query> m_insert;
+    std::unique_ptr<db::BulkWrite> m_insert;
+    std::unique_ptr<Parameters> m_parameters;
     FileBalances m_balances;
     int m_staged = 0;
     std::optional<ProgressCounter> m_progress;

@@ -1,7 +1,7 @@
 #include "StatementModel.h"
 
+#include "BulkWrite.h"
 #include "Query.h"
-#include "ServerBlock.h"
 #include "SharedServices.h"
 
 namespace statement {
@@ -68,30 +68,62 @@ QString itemDeleteSql()
         "  AND ID_EXTRATO_BANCARIO = :OLD_ID_EXTRATO_BANCARIO");
 }
 
-ImportedStatementWriter::ImportedStatementWriter(db::Connection &connection)
-    : m_header(std::make_unique<db::ServerBlock>(connection)),
-      m_file(std::make_unique<db::Query>(connection)),
-      m_item(std::make_unique<db::ServerBlock>(connection))
+struct ImportedStatementWriter::Parameters
 {
-    m_header->add(QStringLiteral(
-        "INSERT INTO VERTA_FIN.EXTRATO_BANCARIO\n"
-        "  (ID_EXTRATO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, DATA_MOVIMENTO, SITUACAO, ORIGEM)\n"
-        "VALUES\n"
-        "  (:ID_EXTRATO_BANCARIO, :SEQUENCIAL_CONTA_CORRENTE, TRUNC_DATA(:DATA_MOVIMENTO), 'A', 'A')"));
-    m_file->setSql(QStringLiteral(
-        "UPDATE VERTA_FIN.EXTRATO_BANCARIO SET ARQUIVO_IMPORTADO = :ARQUIVO_IMPORTADO\n"
-        "WHERE ID_EXTRATO_BANCARIO = :ID_EXTRATO_BANCARIO"));
-    // a commitment or cost object of 0 (or null) is stored as NULL
-    m_item->add(QStringLiteral(
-        "INSERT INTO VERTA_FIN.EXTRATO_BANCARIO_ITEM\n"
-        "  (ID_EXTRATO_BANCARIO_ITEM, ID_EXTRATO_BANCARIO, CODIGO_HISTORICO_BANCARIO, DOCUMENTO, VALOR,\n"
-        "   CODIGO_ESPECIE_MOVIMENTO, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, ORIGEM)\n"
-        "VALUES\n"
-        "  (nextval('VERTA_FIN.SQ_EXTRATO_BANCARIO_ITEM'), :ID_EXTRATO_BANCARIO, :CODIGO_HISTORICO_BANCARIO,\n"
-        "   :DOCUMENTO, round(:VALOR,2), :CODIGO_ESPECIE_MOVIMENTO,\n"
-        "   CASE WHEN CAST(:CODIGO_EMPENHO AS NUMERIC) = 0 THEN NULL ELSE CAST(:CODIGO_EMPENHO AS NUMERIC) END,\n"
-        "   CASE WHEN CAST(:CODIGO_OBJETO_CUSTO AS NUMERIC) = 0 THEN NULL ELSE CAST(:CODIGO_OBJETO_CUSTO AS NUMERIC) END,\n"
-        "   'A')"));
+    explicit Parameters(const db::BulkWrite &item)
+        : idExtratoBancario(item.parameter(QStringLiteral("ID_EXTRATO_BANCARIO"))),
+          codigoHistoricoBancario(item.parameter(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))),
+          documento(item.parameter(QStringLiteral("DOCUMENTO"))),
+          valor(item.parameter(QStringLiteral("VALOR"))),
+          codigoEspecieMovimento(item.parameter(QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"))),
+          codigoEmpenho(item.parameter(QStringLiteral("CODIGO_EMPENHO"))),
+          codigoObjetoCusto(item.parameter(QStringLiteral("CODIGO_OBJETO_CUSTO")))
+    {
+    }
+
+    int idExtratoBancario, codigoHistoricoBancario, documento, valor, codigoEspecieMovimento, codigoEmpenho,
+        codigoObjetoCusto;
+};
+
+namespace {
+
+void setCode(db::BulkWrite &write, int parameter, const QVariant &code)
+{
+    if (code.isNull())
+        write.setNull(parameter);
+    else
+        write.setInteger(parameter, code.toLongLong());
+}
+
+} // namespace
+
+ImportedStatementWriter::ImportedStatementWriter(db::Connection &connection)
+    : m_header(std::make_unique<db::BulkWrite>(
+          connection, QStringLiteral("INSERT INTO VERTA_FIN.EXTRATO_BANCARIO\n"
+                                     "  (ID_EXTRATO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, DATA_MOVIMENTO, SITUACAO, ORIGEM)\n"
+                                     "VALUES\n"
+                                     "  (:ID_EXTRATO_BANCARIO, :SEQUENCIAL_CONTA_CORRENTE, TRUNC_DATA(:DATA_MOVIMENTO), 'A', 'A')"))),
+      m_file(std::make_unique<db::BulkWrite>(
+          connection, QStringLiteral("UPDATE VERTA_FIN.EXTRATO_BANCARIO SET ARQUIVO_IMPORTADO = :ARQUIVO_IMPORTADO\n"
+                                     "WHERE ID_EXTRATO_BANCARIO = :ID_EXTRATO_BANCARIO"))),
+      m_fileCopy(std::make_unique<db::BulkWrite>(
+          connection, QStringLiteral("UPDATE VERTA_FIN.EXTRATO_BANCARIO SET ARQUIVO_IMPORTADO =\n"
+                                     "  (SELECT f.ARQUIVO_IMPORTADO FROM VERTA_FIN.EXTRATO_BANCARIO f\n"
+                                     "    WHERE f.ID_EXTRATO_BANCARIO = :ORIGEM)\n"
+                                     "WHERE ID_EXTRATO_BANCARIO = :ID_EXTRATO_BANCARIO"))),
+      // a commitment or cost object of 0 (or null) is stored as NULL
+      m_item(std::make_unique<db::BulkWrite>(
+          connection,
+          QStringLiteral("INSERT INTO VERTA_FIN.EXTRATO_BANCARIO_ITEM\n"
+                         "  (ID_EXTRATO_BANCARIO_ITEM, ID_EXTRATO_BANCARIO, CODIGO_HISTORICO_BANCARIO, DOCUMENTO, VALOR,\n"
+                         "   CODIGO_ESPECIE_MOVIMENTO, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, ORIGEM)"),
+          QStringLiteral("(nextval('VERTA_FIN.SQ_EXTRATO_BANCARIO_ITEM'), :ID_EXTRATO_BANCARIO, :CODIGO_HISTORICO_BANCARIO,\n"
+                         "   :DOCUMENTO, round(:VALOR,2), :CODIGO_ESPECIE_MOVIMENTO,\n"
+                         "   CASE WHEN CAST(:CODIGO_EMPENHO AS NUMERIC) = 0 THEN NULL ELSE CAST(:CODIGO_EMPENHO AS NUMERIC) END,\n"
+                         "   CASE WHEN CAST(:CODIGO_OBJETO_CUSTO AS NUMERIC) = 0 THEN NULL ELSE CAST(:CODIGO_OBJETO_CUSTO AS NUMERIC) END,\n"
+                         "   'A')"))),
+      m_parameters(std::make_unique<Parameters>(*m_item))
+{
 }
 
 ImportedStatementWriter::~ImportedStatementWriter() = default;
@@ -100,26 +132,41 @@ double ImportedStatementWriter::insertHeader(double sequencialContaCorrente, con
                                              const QByteArray &arquivo)
 {
     const double id = ProximoValorSequencia(QStringLiteral("VERTA_FIN.SQ_EXTRATO_BANCARIO"));
-    m_header->setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), id);
-    m_header->setParam(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), sequencialContaCorrente);
-    m_header->setParam(QStringLiteral("DATA_MOVIMENTO"), dataMovimento);
-    m_header->exec();
-    m_file->setBlobParam(QStringLiteral("ARQUIVO_IMPORTADO"), arquivo);
-    m_file->setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), id);
-    m_file->exec();
+    m_header->setNumber(m_header->parameter(QStringLiteral("ID_EXTRATO_BANCARIO")), id);
+    m_header->setNumber(m_header->parameter(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")), sequencialContaCorrente);
+    m_header->setDate(m_header->parameter(QStringLiteral("DATA_MOVIMENTO")), dataMovimento);
+    m_header->addRow();
+    if (m_firstHeader != 0 && (arquivo.isSharedWith(m_fileSent) || arquivo == m_fileSent)) {
+        m_fileCopy->setNumber(m_fileCopy->parameter(QStringLiteral("ORIGEM")), m_firstHeader);
+        m_fileCopy->setNumber(m_fileCopy->parameter(QStringLiteral("ID_EXTRATO_BANCARIO")), id);
+        m_fileCopy->addRow();
+    } else {
+        m_file->setBytes(m_file->parameter(QStringLiteral("ARQUIVO_IMPORTADO")), arquivo);
+        m_file->setNumber(m_file->parameter(QStringLiteral("ID_EXTRATO_BANCARIO")), id);
+        m_file->addRow();
+        m_fileSent = arquivo;
+        m_firstHeader = id;
+    }
     return id;
 }
 
-void ImportedStatementWriter::insertItem(double idExtratoBancario, const ImportedItem &item)
+void ImportedStatementWriter::insertItem(double idExtratoBancario, const ImportedItem &item, qint64 tag)
 {
-    m_item->setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), idExtratoBancario);
-    m_item->setParam(QStringLiteral("CODIGO_HISTORICO_BANCARIO"), item.codigoHistoricoBancario);
-    m_item->setParam(QStringLiteral("DOCUMENTO"), item.documento);
-    m_item->setParam(QStringLiteral("VALOR"), item.valor);
-    m_item->setParam(QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"), item.codigoEspecieMovimento);
-    m_item->setParam(QStringLiteral("CODIGO_EMPENHO"), item.codigoEmpenho);
-    m_item->setParam(QStringLiteral("CODIGO_OBJETO_CUSTO"), item.codigoObjetoCusto);
-    m_item->exec();
+    db::BulkWrite &write = *m_item;
+    const Parameters &p = *m_parameters;
+    write.setNumber(p.idExtratoBancario, idExtratoBancario);
+    setCode(write, p.codigoHistoricoBancario, item.codigoHistoricoBancario);
+    write.setText(p.documento, item.documento);
+    write.setNumber(p.valor, item.valor);
+    write.setText(p.codigoEspecieMovimento, item.codigoEspecieMovimento);
+    setCode(write, p.codigoEmpenho, item.codigoEmpenho);
+    setCode(write, p.codigoObjetoCusto, item.codigoObjetoCusto);
+    write.addRow(tag);
+}
+
+void ImportedStatementWriter::finish()
+{
+    m_item->flush();
 }
 
 StatementTotals totalsOf(db::Connection &connection, double idExtratoBancario)

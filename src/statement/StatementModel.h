@@ -7,9 +7,8 @@
 #include <memory>
 
 namespace db {
+class BulkWrite;
 class Connection;
-class ServerBlock;
-class Query;
 }
 
 // Every write of the statement header and item tables. Typed-in statements are written by the
@@ -37,8 +36,9 @@ struct ImportedItem
 };
 
 // Writes imported statements: a header (status "A", origin "A", the file's full bytes beside it) and its
-// items (origin "A", keys from the item sequence inside the insert). The statements are prepared once
-// and reused for every header and item.
+// items (origin "A", keys from the item sequence inside the insert). The writes go as bulk writes, in
+// the order they were asked for; finish() sees them all done. The file travels to the database once,
+// as binary: every later header of the writer gets its own copy from the first one's.
 class ImportedStatementWriter
 {
 public:
@@ -47,12 +47,20 @@ public:
 
     // Takes the key from VERTA_FIN.SQ_EXTRATO_BANCARIO and returns it.
     double insertHeader(double sequencialContaCorrente, const QDate &dataMovimento, const QByteArray &arquivo);
-    void insertItem(double idExtratoBancario, const ImportedItem &item);
+    // tag: names the item in a failure (db::BulkRowError).
+    void insertItem(double idExtratoBancario, const ImportedItem &item, qint64 tag = 0);
+    void finish();
 
 private:
-    std::unique_ptr<db::ServerBlock> m_header;
-    std::unique_ptr<db::Query> m_file;
-    std::unique_ptr<db::ServerBlock> m_item;
+    struct Parameters;
+
+    std::unique_ptr<db::BulkWrite> m_header;
+    std::unique_ptr<db::BulkWrite> m_file;
+    std::unique_ptr<db::BulkWrite> m_fileCopy;
+    std::unique_ptr<db::BulkWrite> m_item;
+    std::unique_ptr<Parameters> m_parameters;
+    QByteArray m_fileSent;
+    double m_firstHeader = 0;
 };
 
 struct StatementTotals

@@ -14,6 +14,13 @@ TEST(SqlText, NamesOutsideLiteralsCommentsAndCastsBecomePlaceholders)
     EXPECT_EQ(parsed.names, QStringList({"Valor", "Outro"}));
 }
 
+TEST(SqlText, PlaceholdersNumberedFromAnyStartLeaveLiteralQuestionMarks)
+{
+    const auto parsed = parseNamedParameters(QStringLiteral("insert into t values (:a, '?', :b, :a) -- ?"));
+    EXPECT_EQ(db::numberedPlaceholders(parsed), QStringLiteral("insert into t values ($1, '?', $2, $3) -- ?"));
+    EXPECT_EQ(db::numberedPlaceholders(parsed, 7), QStringLiteral("insert into t values ($7, '?', $8, $9) -- ?"));
+}
+
 TEST(SqlText, NumberedParametersAndQuotedQuotes)
 {
     const auto parsed = parseNamedParameters(QStringLiteral("select 'it''s :x' from dual where k = :1"));

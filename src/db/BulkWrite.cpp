@@ -1,0 +1,559 @@
+#include "BulkWrite.h"
+
+#include "Connection.h"
+#include "PostgresPipeline.h"
+#include "SqlError.h"
+#include "SqlText.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+// Rows of one PostgreSQL insert at most (fewer when the row has many parameters).
+constexpr int MaxRowsPerInsert = 256;
+// What the rows sent but not yet answered may weigh before the sender waits for the server.
+constexpr qsizetype MaxAwaitedBytes = 8 << 20;
+
+template<typename Handle>
+Handle *nativeHandle(QSqlDatabase &session, const char *typeName)
+{
+    const QVariant handle = session.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), typeName) != 0)
+        return nullptr;
+    return *static_cast<Handle *const *>(handle.constData());
+}
+
+PGconn *postgresHandle(QSqlDatabase &session)
+{
+    PGconn *handle = nativeHandle<PGconn>(session, "pg_conn*");
+    if (!handle)
+        throw ModuleError(QStringLiteral("A sessão não é do PostgreSQL."));
+    return handle;
+}
+
+sqlite3 *sqliteHandle(QSqlDatabase &session)
+{
+    sqlite3 *handle = nativeHandle<sqlite3>(session, "sqlite3*");
+    if (!handle)
+        throw ModuleError(QStringLiteral("A sessão não é do SQLite."));
+    return handle;
+}
+
+// A statement run alone while no pipeline is open; a failure is thrown.
+void runPlain(PGconn *connection, const char *sql)
+{
+    PGresult *result = PQexec(connection, sql);
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    const QString message = ok ? QString() : engineText(QString::fromUtf8(PQresultErrorMessage(result)));
+    PQclear(result);
+    if (!ok)
+        throw ModuleError(message);
+}
+
+// The table an "INSERT INTO table (...)" writes, upper-cased.
+QString insertTarget(const QString &insertInto)
+{
+    static const QRegularExpression target(QStringLiteral("^\\s*(?:/\\*.*?\\*/\\s*)*INSERT\\s+INTO\\s+([\\w.]+)"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = target.match(insertInto);
+    return match.hasMatch() ? match.captured(1).toUpper() : QString();
+}
+
+} // namespace
+
+// What the rows of one statement have in common: its texts, and its native statement on SQLite.
+struct BulkWrite::Shape
+{
+    Dialect::Engine engine;
+    ParsedSql statement;    // one row, as a statement of its own
+    ParsedSql rowValues;    // the values of one row, for inserts of several rows
+    QString insertInto;
+    bool privateTarget = false;
+    int maxRows = 1;
+    QHash<int, QByteArray> sqlForRows; // PostgreSQL: the insert of so many rows
+    sqlite3_stmt *sqlite = nullptr;
+
+    int occurrences() const { return int(statement.occurrences.size()); }
+
+    const QByteArray &sqlFor(int rows)
+    {
+        auto known = sqlForRows.find(rows);
+        if (known != sqlForRows.end())
+            return known.value();
+        QString sql;
+        if (rows == 1) {
+            sql = numberedPlaceholders(statement);
+        } else {
+            sql = insertInto + QStringLiteral(" VALUES ");
+            const int perRow = int(rowValues.occurrences.size());
+            for (int row = 0; row < rows; ++row)
+                sql += (row ? QStringLiteral(",\n") : QString()) + numberedPlaceholders(rowValues, 1 + row * perRow);
+        }
+        return sqlForRows.insert(rows, sql.toUtf8()).value();
+    }
+
+    ~Shape()
+    {
+        if (sqlite)
+            sqlite3_finalize(sqlite);
+    }
+};
+
+// Rows gathered for PostgreSQL, as libpq takes their values.
+struct BulkWrite::Batch
+{
+    std::shared_ptr<Shape> shape;
+    bool commitAfterEachRow = false;
+    QByteArray text;                 // text values, each followed by a zero byte
+    QVector<qsizetype> at;           // per row and occurrence: offset in text, -1 for NULL, -2 - i for blobs[i]
+    QVector<QByteArray> blobs;
+    QVector<qint64> tags;
+
+    int rows() const { return int(tags.size()); }
+
+    // libpq's arrays for rows [from, from + count).
+    struct Arrays
+    {
+        QVector<const char *> values;
+        QVector<int> lengths;
+        QVector<int> formats;
+    };
+    Arrays arrays(int from, int count) const
+    {
+        const int perRow = shape->occurrences();
+        Arrays out;
+        out.values.reserve(count * perRow);
+        out.lengths.reserve(count * perRow);
+        out.formats.reserve(count * perRow);
+        for (qsizetype i = qsizetype(from) * perRow; i < qsizetype(from + count) * perRow; ++i) {
+            const qsizetype where = at.at(i);
+            if (where <= -2) {
+                const QByteArray &blob = blobs.at(-2 - where);
+                out.values << blob.constData();
+                out.lengths << int(blob.size());
+                out.formats << 1;
+            } else {
+                out.values << (where < 0 ? nullptr : text.constData() + where);
+                out.lengths << 0;
+                out.formats << 0;
+            }
+        }
+        return out;
+    }
+};
+
+namespace {
+
+// The rows of one statement sent together, kept until the server answers so that a failure can be
+// traced to its row.
+struct SentRows
+{
+    std::shared_ptr<const void> batch; // BulkWrite::Batch
+    int from = 0;
+    int count = 0;
+};
+
+} // namespace
+
+// What the bulk writes of one database session hold back: on PostgreSQL the pipeline of statements
+// not yet answered and the rows not yet sent, on SQLite a commit owed. A child of the session's driver.
+class BulkSession : public QObject
+{
+public:
+    static BulkSession *find(QSqlDatabase &session) { return session.driver()->findChild<BulkSession *>(); }
+
+    static BulkSession &of(QSqlDatabase &session)
+    {
+        BulkSession *existing = find(session);
+        return existing ? *existing : *new BulkSession(session.driver());
+    }
+
+    PostgresPipeline &pipeline(PGconn *connection)
+    {
+        if (connection != m_postgres) {
+            // the driver was opened again: the old connection took its statements with it
+            m_pipeline.reset();
+            m_prepared.clear();
+            m_postgres = connection;
+        }
+        if (!m_pipeline)
+            m_pipeline = std::make_unique<PostgresPipeline>(connection);
+        return *m_pipeline;
+    }
+
+    // The name of the prepared statement of this text, prepared in the pipeline the first time.
+    QByteArray prepared(PostgresPipeline &pipeline, const QByteArray &sql, int parameters)
+    {
+        auto known = m_prepared.constFind(sql);
+        if (known != m_prepared.constEnd())
+            return known.value();
+        const QByteArray name = "extrato_bulk_" + QByteArray::number(++m_preparedCount);
+        pipeline.prepare(name, sql, parameters);
+        m_prepared.insert(sql, name);
+        return name;
+    }
+
+    void gatherFor(BulkWrite *writer)
+    {
+        if (m_gatherer && m_gatherer != writer)
+            m_gatherer->sendGathered();
+        m_gatherer = writer;
+    }
+
+    void forget(BulkWrite *writer)
+    {
+        if (m_gatherer == writer)
+            m_gatherer = nullptr;
+    }
+
+    void oweCommit() { m_commitOwed = true; }
+
+    void settle(Connection &connection);
+
+private:
+    explicit BulkSession(QObject *driver) : QObject(driver) {}
+
+    void recover(Connection &connection, PGconn *handle, const PostgresPipeline::Failure &failure);
+
+    PGconn *m_postgres = nullptr;
+    QHash<QByteArray, QByteArray> m_prepared;
+    int m_preparedCount = 0;
+    std::unique_ptr<PostgresPipeline> m_pipeline;
+    BulkWrite *m_gatherer = nullptr;
+    bool m_commitOwed = false;
+};
+
+void BulkSession::settle(Connection &connection)
+{
+    if (m_gatherer) {
+        BulkWrite *gatherer = m_gatherer;
+        m_gatherer = nullptr;
+        gatherer->sendGathered();
+    }
+    if (m_commitOwed) {
+        m_commitOwed = false;
+        connection.commitPendingWork();
+    }
+    if (!m_pipeline)
+        return;
+    const std::unique_ptr<PostgresPipeline> pipeline = std::move(m_pipeline);
+    const std::optional<PostgresPipeline::Failure> failure = pipeline->finish();
+    if (!failure)
+        return;
+    // statements queued after the failure were never prepared
+    m_prepared.clear();
+    recover(connection, m_postgres, *failure);
+}
+
+// After a failure the server has run everything before it and nothing after it. The rows sent with the
+// failing one are undone and run again one by one, each on its own as the caller asked for, until the
+// one that fails; its failure is thrown with its tag.
+void BulkSession::recover(Connection &connection, PGconn *handle, const PostgresPipeline::Failure &failure)
+{
+    const auto *sent = static_cast<const SentRows *>(failure.token.get());
+    const bool inTransaction = connection.inTransaction();
+    if (!sent) {
+        // a statement of the pipeline's own, or the connection: what the transaction held is lost
+        if (inTransaction && PQstatus(handle) == CONNECTION_OK)
+            PQclear(PQexec(handle, "ROLLBACK"));
+        if (inTransaction)
+            connection.setTransactionFlag(false);
+        throw ModuleError(failure.message);
+    }
+    const auto &batch = *static_cast<const BulkWrite::Batch *>(sent->batch.get());
+    connection.setTransactionHasWork(true);
+    if (inTransaction) {
+        runPlain(handle, "ROLLBACK TO SAVEPOINT extrato_bulk");
+        runPlain(handle, "RELEASE SAVEPOINT extrato_bulk");
+    }
+    const QByteArray sql = batch.shape->sqlFor(1);
+    const int parameters = batch.shape->occurrences();
+    for (int row = sent->from; row < sent->from + sent->count; ++row) {
+        if (inTransaction)
+            runPlain(handle, "SAVEPOINT extrato_bulk");
+        const BulkWrite::Batch::Arrays arrays = batch.arrays(row, 1);
+        PGresult *result = PQexecParams(handle, sql.constData(), parameters, nullptr, arrays.values.constData(),
+                                        arrays.lengths.constData(), arrays.formats.constData(), 0);
+        const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+        const QString message = ok ? QString() : engineText(QString::fromUtf8(PQresultErrorMessage(result)));
+        PQclear(result);
+        if (!ok) {
+            if (inTransaction) {
+                runPlain(handle, "ROLLBACK TO SAVEPOINT extrato_bulk");
+                runPlain(handle, "RELEASE SAVEPOINT extrato_bulk");
+            }
+            throw BulkRowError(message, batch.tags.at(row));
+        }
+        if (inTransaction)
+            runPlain(handle, "RELEASE SAVEPOINT extrato_bulk");
+        if (inTransaction && batch.commitAfterEachRow) {
+            runPlain(handle, "COMMIT");
+            runPlain(handle, "BEGIN");
+            connection.setStatementSavepointActive(false);
+        }
+    }
+    // every row went through on its own: the failure was not theirs
+    throw ModuleError(failure.message);
+}
+
+void settleBulkWrites(Connection &connection)
+{
+    if (BulkSession *session = BulkSession::find(connection.database()))
+        session->settle(connection);
+}
+
+BulkWrite::BulkWrite(Connection &connection, const QString &statement) : m_connection(connection)
+{
+    m_shape = std::make_shared<Shape>();
+    const Dialect &dialect = connection.dialect();
+    m_shape->engine = dialect.engine();
+    m_shape->statement = parseNamedParameters(statement, dialect.privateTables());
+    m_names = m_shape->statement.names;
+    for (const QString &occurrence : std::as_const(m_shape->statement.occurrences)) {
+        int index = 0;
+        while (m_names.at(index).toUpper() != occurrence)
+            ++index;
+        m_nameOfOccurrence << index;
+    }
+    m_row.resize(m_names.size());
+    if (m_shape->engine == Dialect::Engine::Sqlite) {
+        const QByteArray sql = m_shape->statement.positional.toUtf8();
+        sqlite3 *handle = sqliteHandle(connection.database());
+        if (sqlite3_prepare_v3(handle, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &m_shape->sqlite, nullptr)
+            != SQLITE_OK)
+            throw ModuleError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
+}
+
+BulkWrite::BulkWrite(Connection &connection, const QString &insertInto, const QString &rowValues)
+    : BulkWrite(connection, insertInto + QStringLiteral(" VALUES ") + rowValues)
+{
+    const Dialect &dialect = connection.dialect();
+    m_shape->insertInto = parseNamedParameters(insertInto, dialect.privateTables()).positional;
+    m_shape->rowValues = parseNamedParameters(rowValues, dialect.privateTables());
+    m_shape->privateTarget = dialect.privateTables().contains(insertTarget(insertInto));
+    const int perRow = std::max(1, m_shape->occurrences());
+    // PostgreSQL takes at most 65535 parameters in one statement
+    m_shape->maxRows = std::min(MaxRowsPerInsert, 65535 / perRow);
+}
+
+BulkWrite::~BulkWrite()
+{
+    if (m_shape->engine != Dialect::Engine::Postgres || !m_connection.isOpen())
+        return;
+    // rows not yet sent still go, in their place among the session's statements
+    sendGathered();
+    if (BulkSession *session = BulkSession::find(m_connection.database()))
+        session->forget(this);
+}
+
+int BulkWrite::parameter(const QString &name) const
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    throw ModuleError(QStringLiteral("Parâmetro %1 não encontrado.").arg(name));
+}
+
+void BulkWrite::setNull(int parameter)
+{
+    m_row[parameter].kind = Value::Kind::Null;
+}
+
+void BulkWrite::setInteger(int parameter, qint64 value)
+{
+    Value &v = m_row[parameter];
+    v.kind = Value::Kind::Integer;
+    v.integer = value;
+}
+
+void BulkWrite::setNumber(int parameter, double value)
+{
+    Value &v = m_row[parameter];
+    v.kind = Value::Kind::Number;
+    v.number = value;
+}
+
+void BulkWrite::setText(int parameter, const QString &text)
+{
+    Value &v = m_row[parameter];
+    if (text.isNull()) {
+        v.kind = Value::Kind::Null;
+        return;
+    }
+    v.kind = Value::Kind::Text;
+    v.bytes = text.toUtf8();
+}
+
+void BulkWrite::setDate(int parameter, const QDate &date)
+{
+    Value &v = m_row[parameter];
+    if (!date.isValid()) {
+        v.kind = Value::Kind::Null;
+        return;
+    }
+    // as the dialect binds a date: ISO text, which both engines compare with what they store
+    v.kind = Value::Kind::Text;
+    v.bytes = date.toString(Qt::ISODate).toLatin1();
+}
+
+void BulkWrite::setBytes(int parameter, const QByteArray &bytes)
+{
+    Value &v = m_row[parameter];
+    v.kind = Value::Kind::Bytes;
+    v.bytes = bytes;
+}
+
+void BulkWrite::addRow(qint64 tag)
+{
+    if (m_shape->engine == Dialect::Engine::Sqlite)
+        addSqliteRow(tag);
+    else
+        addPostgresRow(tag);
+}
+
+void BulkWrite::flush()
+{
+    settleBulkWrites(m_connection);
+}
+
+void BulkWrite::addSqliteRow(qint64 tag)
+{
+    sqlite3_stmt *statement = m_shape->sqlite;
+    for (int i = 0; i < m_nameOfOccurrence.size(); ++i) {
+        const Value &v = m_row.at(m_nameOfOccurrence.at(i));
+        switch (v.kind) {
+        case Value::Kind::Null:
+            sqlite3_bind_null(statement, i + 1);
+            break;
+        case Value::Kind::Integer:
+            sqlite3_bind_int64(statement, i + 1, v.integer);
+            break;
+        case Value::Kind::Number:
+            sqlite3_bind_double(statement, i + 1, v.number);
+            break;
+        case Value::Kind::Text:
+            sqlite3_bind_text(statement, i + 1, v.bytes.constData(), int(v.bytes.size()), SQLITE_STATIC);
+            break;
+        case Value::Kind::Bytes:
+            sqlite3_bind_blob(statement, i + 1, v.bytes.constData(), int(v.bytes.size()), SQLITE_STATIC);
+            break;
+        }
+    }
+    const int rc = sqlite3_step(statement);
+    const QString message = rc == SQLITE_DONE || rc == SQLITE_ROW ? QString()
+                                                                  : QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement)));
+    sqlite3_reset(statement);
+    if (!message.isNull()) {
+        // the rows before it get the commits they are owed
+        settleBulkWrites(m_connection);
+        throw BulkRowError(message, tag);
+    }
+    if (!m_commitAfterEachRow || !m_connection.inTransaction())
+        return;
+    if (m_shape->privateTarget)
+        BulkSession::of(m_connection.database()).oweCommit();
+    else
+        m_connection.commitPendingWork();
+}
+
+void BulkWrite::addPostgresRow(qint64 tag)
+{
+    BulkSession::of(m_connection.database()).gatherFor(this);
+    if (!m_gathered) {
+        m_gathered = std::make_shared<Batch>();
+        m_gathered->shape = m_shape;
+    }
+    Batch &batch = *m_gathered;
+    batch.commitAfterEachRow = m_commitAfterEachRow;
+    for (const int name : std::as_const(m_nameOfOccurrence)) {
+        const Value &v = m_row.at(name);
+        switch (v.kind) {
+        case Value::Kind::Null:
+            batch.at << -1;
+            continue;
+        case Value::Kind::Bytes:
+            batch.at << -2 - batch.blobs.size();
+            batch.blobs << v.bytes;
+            continue;
+        case Value::Kind::Integer:
+            batch.at << batch.text.size();
+            batch.text += QByteArray::number(v.integer);
+            break;
+        case Value::Kind::Number:
+            batch.at << batch.text.size();
+            batch.text += QByteArray::number(v.number, 'g', QLocale::FloatingPointShortest);
+            break;
+        case Value::Kind::Text:
+            batch.at << batch.text.size();
+            batch.text += v.bytes;
+            break;
+        }
+        batch.text += '\0';
+    }
+    batch.tags << tag;
+    if (batch.rows() >= rowsPerStatement())
+        sendGathered();
+}
+
+// Rows of one insert at most: a commit owed after each row of a shared table cannot be shared.
+int BulkWrite::rowsPerStatement() const
+{
+    return m_commitAfterEachRow && !m_shape->privateTarget ? 1 : m_shape->maxRows;
+}
+
+// Sends the gathered rows: as many rows to an insert as the largest power of two that fits, so
+// that a handful of prepared statements serves every count.
+void BulkWrite::sendGathered()
+{
+    if (!m_gathered)
+        return;
+    const std::shared_ptr<const Batch> batch = std::move(m_gathered);
+    const int rows = batch->rows();
+    for (int from = 0; from < rows;) {
+        int count = 1;
+        while (count * 2 <= rows - from && count * 2 <= rowsPerStatement())
+            count *= 2;
+        sendRows(batch, from, count);
+        from += count;
+    }
+}
+
+void BulkWrite::sendRows(const std::shared_ptr<const Batch> &batch, int from, int count)
+{
+    QSqlDatabase &session = m_connection.database();
+    BulkSession &bulk = BulkSession::of(session);
+    PostgresPipeline &pipeline = bulk.pipeline(postgresHandle(session));
+    const QByteArray name = bulk.prepared(pipeline, m_shape->sqlFor(count), count * m_shape->occurrences());
+    const Batch::Arrays arrays = batch->arrays(from, count);
+    const bool inTransaction = m_connection.inTransaction();
+    if (inTransaction)
+        pipeline.execute("SAVEPOINT extrato_bulk");
+    // the rows stay with the pipeline until the server answers, also when this writer is gone by then
+    const bool last = from + count == batch->rows();
+    pipeline.executePrepared(name, int(arrays.values.size()), arrays.values.constData(), arrays.lengths.constData(),
+                             arrays.formats.constData(), std::make_shared<SentRows>(SentRows{batch, from, count}),
+                             last ? batch->text.size() : 0);
+    if (!inTransaction) {
+        // outside a transaction each statement commits on its own
+        pipeline.sync();
+    } else if (batch->commitAfterEachRow) {
+        pipeline.execute("COMMIT");
+        pipeline.execute("BEGIN");
+        m_connection.setStatementSavepointActive(false);
+        m_connection.setTransactionHasWork(false);
+    } else {
+        pipeline.execute("RELEASE SAVEPOINT extrato_bulk");
+        m_connection.setTransactionHasWork(true);
+    }
+    pipeline.pump(MaxAwaitedBytes);
+}
+
+} // namespace db
