@@ -1,6 +1,7 @@
 #include "BulkWrite.h"
 
 #include "Connection.h"
+#include "NativeHandles.h"
 #include "PostgresPipeline.h"
 #include "SqlError.h"
 #include "SqlText.h"
@@ -19,31 +20,6 @@ namespace {
 constexpr int MaxRowsPerInsert = 256;
 // What the rows sent but not yet answered may weigh before the sender waits for the server.
 constexpr qsizetype MaxAwaitedBytes = 8 << 20;
-
-template<typename Handle>
-Handle *nativeHandle(QSqlDatabase &session, const char *typeName)
-{
-    const QVariant handle = session.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), typeName) != 0)
-        return nullptr;
-    return *static_cast<Handle *const *>(handle.constData());
-}
-
-PGconn *postgresHandle(QSqlDatabase &session)
-{
-    PGconn *handle = nativeHandle<PGconn>(session, "pg_conn*");
-    if (!handle)
-        throw ModuleError(QStringLiteral("A sessão não é do PostgreSQL."));
-    return handle;
-}
-
-sqlite3 *sqliteHandle(QSqlDatabase &session)
-{
-    sqlite3 *handle = nativeHandle<sqlite3>(session, "sqlite3*");
-    if (!handle)
-        throw ModuleError(QStringLiteral("A sessão não é do SQLite."));
-    return handle;
-}
 
 // A statement run alone while no pipeline is open; a failure is thrown.
 void runPlain(PGconn *connection, const char *sql)

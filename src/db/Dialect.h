@@ -36,6 +36,10 @@ public:
     // temporary table.
     const QHash<QString, QString> &privateTables() const { return m_privateTables; }
 
+    // PostgreSQL is reached over the network, where bytes the database already holds are best copied
+    // inside it; SQLite reads and writes its own file, where copying means reading the bytes back.
+    bool copiesStoredValuesInPlace() const { return m_engine == Engine::Postgres; }
+
     // PostgreSQL aborts a whole transaction when one statement fails; SQLite does not.
     bool failedStatementAbortsTransaction() const { return m_engine == Engine::Postgres; }
 

@@ -1,6 +1,7 @@
 #include "SqliteSession.h"
 
 #include "ModuleError.h"
+#include "NativeHandles.h"
 #include "SchemaDdl.h"
 #include "SchemaDefinition.h"
 #include "SqlRunner.h"
@@ -70,14 +71,6 @@ void prepare(QSqlDatabase &session, const QDir &directory)
 
 } // namespace
 
-sqlite3 *sqliteHandle(const QSqlDatabase &session)
-{
-    const QVariant handle = session.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw ModuleError(QStringLiteral("A sessão não é do SQLite."));
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
 QSqlDatabase openSqliteSession(const DatabaseUrl &url, const QString &qtConnectionName, SessionMode mode)
 {
     const QDir directory(url.directory);
@@ -87,7 +80,7 @@ QSqlDatabase openSqliteSession(const DatabaseUrl &url, const QString &qtConnecti
         [](QSqlDatabase &session) { session.setDatabaseName(QStringLiteral(":memory:")); },
         [&](QSqlDatabase &session) {
             prepare(session, directory);
-            registerSqliteRoutines(sqliteHandle(session), connectedUser(url));
+            registerSqliteRoutines(db::sqliteHandle(session), connectedUser(url));
             for (const QString &statement : privateTableStatements(Engine::Sqlite))
                 execute(session, statement);
         });

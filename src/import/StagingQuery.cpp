@@ -1,6 +1,6 @@
 #include "StagingQuery.h"
 
-#include "Query.h"
+#include "RowReader.h"
 
 #include <QDateTime>
 
@@ -163,41 +163,39 @@ QString StagingQuery::sql()
     return QStringLiteral("WITH ") + rules + groups + totals + result;
 }
 
-StagingQuery::StagingQuery(db::Connection &connection) : m_query(std::make_unique<db::Query>(connection, sql())) {}
-
-StagingQuery::~StagingQuery() = default;
+StagingQuery::StagingQuery(db::Connection &connection) : m_connection(connection) {}
 
 void StagingQuery::forEachRow(const std::function<void(const StagingRow &)> &take)
 {
-    db::Query &q = *m_query;
+    db::RowReader q(m_connection, sql());
+    const auto code = [&q](int column) { return q.isNull(column) ? QVariant() : QVariant(q.integer(column)); };
     StagingRow row;
-    for (q.open(); !q.eof(); q.next()) {
-        row.banco = q.value(Banco).toLongLong();
-        row.agencia = q.value(Agencia).toString();
-        row.conta = q.value(Conta).toString();
-        row.saldoInicial = Cents::fromVariant(q.value(SaldoInicial));
-        row.totalDebito = Cents::fromVariant(q.value(TotalDebito));
-        row.totalCredito = Cents::fromVariant(q.value(TotalCredito));
-        row.sequencialAgencia = q.value(SequencialAgencia);
-        row.sequencialContaCorrente = q.value(SequencialContaCorrente);
-        row.dataLancamento = dateOf(q.value(DataLancamento));
-        row.numeroDocumento = textOf(q.value(NumeroDocumento));
-        row.tipo = textOf(q.value(Tipo));
-        row.valor = Cents::fromVariant(q.value(Valor));
-        row.descTipo = textOf(q.value(DescTipo));
-        row.contaDebitoCredito = textOf(q.value(ContaDebitoCredito));
-        row.codigoHistoricoBancario = q.value(CodigoHistoricoBancario);
-        row.codigoEspecieMovimento = textOf(q.value(CodigoEspecieMovimento));
-        row.codigoObjetoCusto = q.value(CodigoObjetoCusto);
-        row.codigoEmpenho = q.value(CodigoEmpenho);
-        row.historico = textOf(q.value(Historico));
-        row.tipoEspecieMovimento = textOf(q.value(TipoEspecieMovimento));
-        row.descTipoEspecieMovimento = textOf(q.value(DescTipoEspecieMovimento));
-        row.totalCreditoImportado = Cents::fromVariant(q.value(TotalCreditoImportado));
-        row.totalDebitoImportado = Cents::fromVariant(q.value(TotalDebitoImportado));
+    while (q.next()) {
+        row.banco = q.integer(Banco);
+        row.agencia = q.text(Agencia);
+        row.conta = q.text(Conta);
+        row.saldoInicial = Cents::fromText(q.utf8(SaldoInicial));
+        row.totalDebito = Cents::fromText(q.utf8(TotalDebito));
+        row.totalCredito = Cents::fromText(q.utf8(TotalCredito));
+        row.sequencialAgencia = code(SequencialAgencia);
+        row.sequencialContaCorrente = code(SequencialContaCorrente);
+        row.dataLancamento = q.date(DataLancamento);
+        row.numeroDocumento = q.text(NumeroDocumento);
+        row.tipo = q.text(Tipo);
+        row.valor = Cents::fromText(q.utf8(Valor));
+        row.descTipo = q.text(DescTipo);
+        row.contaDebitoCredito = q.text(ContaDebitoCredito);
+        row.codigoHistoricoBancario = code(CodigoHistoricoBancario);
+        row.codigoEspecieMovimento = q.text(CodigoEspecieMovimento);
+        row.codigoObjetoCusto = code(CodigoObjetoCusto);
+        row.codigoEmpenho = code(CodigoEmpenho);
+        row.historico = q.text(Historico);
+        row.tipoEspecieMovimento = q.text(TipoEspecieMovimento);
+        row.descTipoEspecieMovimento = q.text(DescTipoEspecieMovimento);
+        row.totalCreditoImportado = Cents::fromText(q.utf8(TotalCreditoImportado));
+        row.totalDebitoImportado = Cents::fromText(q.utf8(TotalDebitoImportado));
         take(row);
     }
-    q.close();
 }
 
 QVector<StagingRow> StagingQuery::rows()

@@ -5,11 +5,9 @@
 #include <QString>
 #include <QVector>
 #include <functional>
-#include <memory>
 
 namespace db {
 class Connection;
-class Query;
 }
 
 namespace importer {
@@ -37,7 +35,6 @@ public:
     static QString recognises(const QString &rule, const QString &bank, const QString &upperDescription);
 
     explicit StagingQuery(db::Connection &connection);
-    ~StagingQuery();
 
     // Runs the query and hands each row over in order. The callback must not use the connection: the
     // result is still being read.
@@ -45,7 +42,7 @@ public:
     QVector<StagingRow> rows();
 
 private:
-    std::unique_ptr<db::Query> m_query;
+    db::Connection &m_connection;
 };
 
 // Reads a date column whichever way the engine hands it over.

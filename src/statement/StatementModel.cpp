@@ -1,6 +1,7 @@
 #include "StatementModel.h"
 
 #include "BulkWrite.h"
+#include "Connection.h"
 #include "Query.h"
 #include "SharedServices.h"
 
@@ -122,7 +123,8 @@ ImportedStatementWriter::ImportedStatementWriter(db::Connection &connection)
                          "   CASE WHEN CAST(:CODIGO_EMPENHO AS NUMERIC) = 0 THEN NULL ELSE CAST(:CODIGO_EMPENHO AS NUMERIC) END,\n"
                          "   CASE WHEN CAST(:CODIGO_OBJETO_CUSTO AS NUMERIC) = 0 THEN NULL ELSE CAST(:CODIGO_OBJETO_CUSTO AS NUMERIC) END,\n"
                          "   'A')"))),
-      m_parameters(std::make_unique<Parameters>(*m_item))
+      m_parameters(std::make_unique<Parameters>(*m_item)),
+      m_copyInPlace(connection.dialect().copiesStoredValuesInPlace())
 {
 }
 
@@ -136,7 +138,7 @@ double ImportedStatementWriter::insertHeader(double sequencialContaCorrente, con
     m_header->setNumber(m_header->parameter(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")), sequencialContaCorrente);
     m_header->setDate(m_header->parameter(QStringLiteral("DATA_MOVIMENTO")), dataMovimento);
     m_header->addRow();
-    if (m_firstHeader != 0 && (arquivo.isSharedWith(m_fileSent) || arquivo == m_fileSent)) {
+    if (m_copyInPlace && m_firstHeader != 0 && (arquivo.isSharedWith(m_fileSent) || arquivo == m_fileSent)) {
         m_fileCopy->setNumber(m_fileCopy->parameter(QStringLiteral("ORIGEM")), m_firstHeader);
         m_fileCopy->setNumber(m_fileCopy->parameter(QStringLiteral("ID_EXTRATO_BANCARIO")), id);
         m_fileCopy->addRow();

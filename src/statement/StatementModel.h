@@ -37,8 +37,9 @@ struct ImportedItem
 
 // Writes imported statements: a header (status "A", origin "A", the file's full bytes beside it) and its
 // items (origin "A", keys from the item sequence inside the insert). The writes go as bulk writes, in
-// the order they were asked for; finish() sees them all done. The file travels to the database once,
-// as binary: every later header of the writer gets its own copy from the first one's.
+// the order they were asked for; finish() sees them all done. The file goes to the database as binary;
+// where the engine copies stored values in place, it travels once and every later header of the writer
+// gets its own copy from the first one's.
 class ImportedStatementWriter
 {
 public:
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<db::BulkWrite> m_fileCopy;
     std::unique_ptr<db::BulkWrite> m_item;
     std::unique_ptr<Parameters> m_parameters;
+    bool m_copyInPlace;
     QByteArray m_fileSent;
     double m_firstHeader = 0;
 };

@@ -1,0 +1,191 @@
+#include "RowReader.h"
+
+#include "Connection.h"
+#include "ModuleError.h"
+#include "NativeHandles.h"
+#include "SqlError.h"
+#include "SqlText.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace db {
+
+class RowReader::Engine
+{
+public:
+    virtual ~Engine() = default;
+    virtual bool next() = 0;
+    virtual bool isNull(int column) const = 0;
+    virtual QByteArrayView utf8(int column) const = 0;
+};
+
+class RowReader::Postgres : public Engine
+{
+public:
+    Postgres(Connection &connection, const QByteArray &text)
+        : m_connection(connection), m_handle(postgresHandle(connection.database()))
+    {
+        m_undo = connection.beginStatement();
+        if (PQsendQueryParams(m_handle, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1
+            || PQsetSingleRowMode(m_handle) != 1)
+            fail(QString::fromUtf8(PQerrorMessage(m_handle)));
+        m_running = true;
+    }
+
+    ~Postgres() override
+    {
+        PQclear(m_row);
+        // the rows not read are drained, so the connection is free for the next statement
+        while (m_running) {
+            PGresult *result = PQgetResult(m_handle);
+            if (!result)
+                break;
+            PQclear(result);
+        }
+    }
+
+    bool next() override
+    {
+        PQclear(m_row);
+        m_row = nullptr;
+        if (!m_running)
+            return false;
+        PGresult *result = PQgetResult(m_handle);
+        const ExecStatusType status = result ? PQresultStatus(result) : PGRES_COMMAND_OK;
+        if (status == PGRES_SINGLE_TUPLE) {
+            m_row = result;
+            return true;
+        }
+        const QString message = status == PGRES_FATAL_ERROR ? QString::fromUtf8(PQresultErrorMessage(result)) : QString();
+        PQclear(result);
+        while (PGresult *rest = PQgetResult(m_handle))
+            PQclear(rest);
+        m_running = false;
+        if (!message.isNull())
+            fail(message);
+        return false;
+    }
+
+    bool isNull(int column) const override { return PQgetisnull(m_row, 0, column) == 1; }
+
+    QByteArrayView utf8(int column) const override
+    {
+        return QByteArrayView(PQgetvalue(m_row, 0, column), PQgetlength(m_row, 0, column));
+    }
+
+private:
+    [[noreturn]] void fail(const QString &message)
+    {
+        while (PGresult *rest = PQgetResult(m_handle))
+            PQclear(rest);
+        m_running = false;
+        m_connection.undoStatement(m_undo);
+        throw ModuleError(engineText(message));
+    }
+
+    Connection &m_connection;
+    PGconn *m_handle;
+    Connection::StatementUndo m_undo;
+    PGresult *m_row = nullptr;
+    bool m_running = false;
+};
+
+class RowReader::Sqlite : public Engine
+{
+public:
+    Sqlite(Connection &connection, const QByteArray &text) : m_handle(sqliteHandle(connection.database()))
+    {
+        if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
+            throw ModuleError(QString::fromUtf8(sqlite3_errmsg(m_handle)));
+    }
+
+    ~Sqlite() override { sqlite3_finalize(m_statement); }
+
+    bool next() override
+    {
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            throw ModuleError(QString::fromUtf8(sqlite3_errmsg(m_handle)));
+        return false;
+    }
+
+    bool isNull(int column) const override { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+
+    QByteArrayView utf8(int column) const override
+    {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
+    }
+
+private:
+    sqlite3 *m_handle;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+RowReader::RowReader(Connection &connection, const QString &sql)
+{
+    connection.settleBulkWrites();
+    const Dialect &dialect = connection.dialect();
+    const ParsedSql parsed = parseNamedParameters(sql, dialect.privateTables());
+    if (!parsed.occurrences.isEmpty())
+        throw ModuleError(QStringLiteral("Consulta com parâmetros não suportada aqui."));
+    const QByteArray text = parsed.positional.toUtf8();
+    if (dialect.isPostgres())
+        m_engine = std::make_unique<Postgres>(connection, text);
+    else
+        m_engine = std::make_unique<Sqlite>(connection, text);
+}
+
+RowReader::~RowReader() = default;
+
+bool RowReader::next()
+{
+    return m_engine->next();
+}
+
+bool RowReader::isNull(int column) const
+{
+    return m_engine->isNull(column);
+}
+
+QByteArrayView RowReader::utf8(int column) const
+{
+    return m_engine->utf8(column);
+}
+
+QString RowReader::text(int column) const
+{
+    return isNull(column) ? QString() : QString::fromUtf8(utf8(column));
+}
+
+qint64 RowReader::integer(int column) const
+{
+    if (isNull(column))
+        return 0;
+    const QByteArrayView value = utf8(column);
+    bool ok = false;
+    const qint64 whole = value.toLongLong(&ok);
+    // a whole number kept as NUMERIC may come with decimals of zeros ("123.00", "123.0")
+    return ok ? whole : qint64(value.toDouble());
+}
+
+QDate RowReader::date(int column) const
+{
+    if (isNull(column))
+        return {};
+    const QByteArrayView value = utf8(column);
+    if (value.size() < 10)
+        return {};
+    const auto digits = [&value](int from, int count) {
+        int number = 0;
+        for (int i = from; i < from + count; ++i)
+            number = number * 10 + (value.at(i) - '0');
+        return number;
+    };
+    return QDate(digits(0, 4), digits(5, 2), digits(8, 2));
+}
+
+} // namespace db
