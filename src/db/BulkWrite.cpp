@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <QStringEncoder>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -237,7 +238,7 @@ void BulkSession::recover(Connection &connection, PGconn *handle, const Postgres
     const bool inTransaction = connection.inTransaction();
     if (!sent) {
         // a statement of the pipeline's own, or the connection: what the transaction held is lost
-        if (inTransaction && PQstatus(handle) == CONNECTION_OK)
+        if (PQstatus(handle) == CONNECTION_OK && PQtransactionStatus(handle) != PQTRANS_IDLE)
             PQclear(PQexec(handle, "ROLLBACK"));
         if (inTransaction)
             connection.setTransactionFlag(false);
@@ -248,6 +249,8 @@ void BulkSession::recover(Connection &connection, PGconn *handle, const Postgres
     if (inTransaction) {
         runPlain(handle, "ROLLBACK TO SAVEPOINT extrato_bulk");
         runPlain(handle, "RELEASE SAVEPOINT extrato_bulk");
+    } else {
+        runPlain(handle, "ROLLBACK");
     }
     const QByteArray sql = batch.shape->sqlFor(1);
     const int parameters = batch.shape->occurrences();
@@ -365,7 +368,16 @@ void BulkWrite::setText(int parameter, const QString &text)
         return;
     }
     v.kind = Value::Kind::Text;
-    v.bytes = text.toUtf8();
+    // into the bytes the parameter already holds: rows are many, their texts short
+    v.bytes.resize(text.size() * 3);
+    char *out = v.bytes.data();
+    const QChar *in = text.constData();
+    qsizetype i = 0;
+    for (; i < text.size() && in[i].unicode() < 0x80; ++i)
+        *out++ = char(in[i].unicode());
+    if (i < text.size())
+        out = QStringEncoder(QStringEncoder::Utf8).appendToBuffer(out, QStringView(text).mid(i));
+    v.bytes.truncate(out - v.bytes.constData());
 }
 
 void BulkWrite::setDate(int parameter, const QDate &date)
@@ -377,7 +389,18 @@ void BulkWrite::setDate(int parameter, const QDate &date)
     }
     // as the dialect binds a date: ISO text, which both engines compare with what they store
     v.kind = Value::Kind::Text;
-    v.bytes = date.toString(Qt::ISODate).toLatin1();
+    v.bytes.resize(10);
+    char *out = v.bytes.data();
+    const auto put = [&out](int number, int width) {
+        for (int i = width - 1; i >= 0; --i, number /= 10)
+            out[i] = char('0' + number % 10);
+        out += width;
+    };
+    put(date.year(), 4);
+    *out++ = '-';
+    put(date.month(), 2);
+    *out++ = '-';
+    put(date.day(), 2);
 }
 
 void BulkWrite::setBytes(int parameter, const QByteArray &bytes)
@@ -509,17 +532,17 @@ void BulkWrite::sendRows(const std::shared_ptr<const Batch> &batch, int from, in
     PostgresPipeline &pipeline = bulk.pipeline(postgresHandle(session));
     const QByteArray name = bulk.prepared(pipeline, m_shape->sqlFor(count), count * m_shape->occurrences());
     const Batch::Arrays arrays = batch->arrays(from, count);
+    // Outside a transaction each statement gets one of its own, so that a failure stops everything
+    // queued behind it; inside one a savepoint lets a failure be undone alone.
     const bool inTransaction = m_connection.inTransaction();
-    if (inTransaction)
-        pipeline.execute("SAVEPOINT extrato_bulk");
+    pipeline.execute(inTransaction ? "SAVEPOINT extrato_bulk" : "BEGIN");
     // the rows stay with the pipeline until the server answers, also when this writer is gone by then
     const bool last = from + count == batch->rows();
     pipeline.executePrepared(name, int(arrays.values.size()), arrays.values.constData(), arrays.lengths.constData(),
                              arrays.formats.constData(), std::make_shared<SentRows>(SentRows{batch, from, count}),
                              last ? batch->text.size() : 0);
     if (!inTransaction) {
-        // outside a transaction each statement commits on its own
-        pipeline.sync();
+        pipeline.execute("COMMIT");
     } else if (batch->commitAfterEachRow) {
         pipeline.execute("COMMIT");
         pipeline.execute("BEGIN");

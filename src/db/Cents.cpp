@@ -100,11 +100,23 @@ std::optional<Cents> Cents::fromText(const QString &input)
 
 QString Cents::toDecimalText() const
 {
-    const qint64 magnitude = m_cents < 0 ? -m_cents : m_cents;
-    return QStringLiteral("%1%2.%3")
-        .arg(m_cents < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    // written by hand: every staged entry and every item takes it
+    char digits[24];
+    char *const end = digits + sizeof digits;
+    char *at = end;
+    qint64 magnitude = m_cents < 0 ? -m_cents : m_cents;
+    *--at = char('0' + magnitude % 10);
+    magnitude /= 10;
+    *--at = char('0' + magnitude % 10);
+    magnitude /= 10;
+    *--at = '.';
+    do {
+        *--at = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (m_cents < 0)
+        *--at = '-';
+    return QString::fromLatin1(at, end - at);
 }
 
 QVariant Cents::toVariant() const

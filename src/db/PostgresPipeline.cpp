@@ -62,13 +62,6 @@ void PostgresPipeline::execute(const char *sql)
     queued(PQsendQueryParams(m_connection, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1, nullptr, 0);
 }
 
-void PostgresPipeline::sync()
-{
-    if (m_broken)
-        return;
-    queued(PQpipelineSync(m_connection) == 1, nullptr, 0, true);
-}
-
 void PostgresPipeline::pump(qsizetype limit)
 {
     if (m_broken)
@@ -86,7 +79,8 @@ void PostgresPipeline::pump(qsizetype limit)
 
 std::optional<PostgresPipeline::Failure> PostgresPipeline::finish()
 {
-    sync();
+    if (!m_broken)
+        queued(PQpipelineSync(m_connection) == 1, nullptr, 0, true);
     while (!m_broken && !m_awaited.empty())
         take(true);
     if (!m_broken && PQexitPipelineMode(m_connection) != 1)

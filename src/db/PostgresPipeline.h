@@ -39,8 +39,6 @@ public:
                          const int *formats, Token token, qsizetype bytes);
     // A statement without parameters ("COMMIT", "SAVEPOINT ...").
     void execute(const char *sql);
-    // Outside a transaction, the statements between two synchronisation points commit together.
-    void sync();
 
     // Sends what it can and takes the answers that have come; waits while the statements awaiting
     // an answer weigh more than the limit.

@@ -6,7 +6,9 @@
 #include "SqlError.h"
 #include "SqlText.h"
 
+#include <cmath>
 #include <libpq-fe.h>
+#include <limits>
 #include <sqlite3.h>
 
 namespace db {
@@ -18,6 +20,7 @@ public:
     virtual bool next() = 0;
     virtual bool isNull(int column) const = 0;
     virtual QByteArrayView utf8(int column) const = 0;
+    virtual double number(int column) const { return utf8(column).toDouble(); }
 };
 
 class RowReader::Postgres : public Engine
@@ -114,6 +117,8 @@ public:
 
     bool isNull(int column) const override { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
 
+    double number(int column) const override { return sqlite3_column_double(m_statement, column); }
+
     QByteArrayView utf8(int column) const override
     {
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
@@ -133,6 +138,7 @@ RowReader::RowReader(Connection &connection, const QString &sql)
     if (!parsed.occurrences.isEmpty())
         throw ModuleError(QStringLiteral("Consulta com parâmetros não suportada aqui."));
     const QByteArray text = parsed.positional.toUtf8();
+    m_textNumbers = dialect.isPostgres();
     if (dialect.isPostgres())
         m_engine = std::make_unique<Postgres>(connection, text);
     else
@@ -156,9 +162,32 @@ QByteArrayView RowReader::utf8(int column) const
     return m_engine->utf8(column);
 }
 
+namespace {
+
+bool sameAscii(QByteArrayView bytes, const QString &text)
+{
+    if (bytes.size() != text.size() || text.isNull())
+        return false;
+    const QChar *chars = text.constData();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (chars[i].unicode() != uchar(bytes.at(i)) || uchar(bytes.at(i)) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
 QString RowReader::text(int column) const
 {
-    return isNull(column) ? QString() : QString::fromUtf8(utf8(column));
+    if (isNull(column))
+        return {};
+    if (column >= m_lastTexts.size())
+        m_lastTexts.resize(column + 1);
+    QString &last = m_lastTexts[column];
+    const QByteArrayView bytes = utf8(column);
+    if (!sameAscii(bytes, last))
+        last = QString::fromUtf8(bytes);
+    return last;
 }
 
 qint64 RowReader::integer(int column) const
@@ -170,6 +199,43 @@ qint64 RowReader::integer(int column) const
     const qint64 whole = value.toLongLong(&ok);
     // a whole number kept as NUMERIC may come with decimals of zeros ("123.00", "123.0")
     return ok ? whole : qint64(value.toDouble());
+}
+
+qint64 RowReader::fixedPoint(int column, int decimals) const
+{
+    if (isNull(column))
+        return 0;
+    qint64 unit = 1;
+    for (int i = 0; i < decimals; ++i)
+        unit *= 10;
+    if (m_textNumbers) {
+        const QByteArrayView text = utf8(column);
+        const bool negative = text.startsWith('-');
+        qsizetype i = negative ? 1 : 0;
+        qint64 whole = 0;
+        for (; i < text.size() && text.at(i) >= '0' && text.at(i) <= '9'; ++i)
+            whole = whole * 10 + (text.at(i) - '0');
+        qint64 fraction = 0;
+        int taken = 0;
+        if (i < text.size() && text.at(i) == '.') {
+            for (++i; i < text.size() && text.at(i) >= '0' && text.at(i) <= '9'; ++i) {
+                if (taken == decimals) {
+                    if (text.at(i) != '0')
+                        break; // more decimals than asked for: rounded below
+                    continue;
+                }
+                fraction = fraction * 10 + (text.at(i) - '0');
+                ++taken;
+            }
+        }
+        if (i == text.size() && whole < (std::numeric_limits<qint64>::max() / unit) - 1) {
+            for (; taken < decimals; ++taken)
+                fraction *= 10;
+            const qint64 value = whole * unit + fraction;
+            return negative ? -value : value;
+        }
+    }
+    return qint64(std::llround(m_engine->number(column) * double(unit)));
 }
 
 QDate RowReader::date(int column) const

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QDate>
 #include <QString>
+#include <QVector>
 #include <memory>
 
 namespace db {
@@ -28,15 +29,21 @@ public:
     bool isNull(int column) const;
     // The value as the engine writes it as text (UTF-8), valid until the next row; empty for NULL.
     QByteArrayView utf8(int column) const;
-    QString text(int column) const; // null for NULL
+    // Null for NULL. A text equal to the column's text of the row before is shared with it, not copied.
+    QString text(int column) const;
     qint64 integer(int column) const; // 0 for NULL
+    // A number in whole units of its last decimal (cents for 2 decimals), 0 for NULL: exact from the
+    // decimal text PostgreSQL sends, rounded from the binary value SQLite keeps.
+    qint64 fixedPoint(int column, int decimals) const;
     QDate date(int column) const;      // invalid for NULL
 
 private:
     class Engine;
+    bool m_textNumbers; // numbers come as decimal text
     class Postgres;
     class Sqlite;
     std::unique_ptr<Engine> m_engine;
+    mutable QVector<QString> m_lastTexts;
 };
 
 } // namespace db

@@ -32,6 +32,10 @@ void prepareForModule(QSqlDatabase &session)
 {
     // "already exists, skipping" notices of the private tables would reach the user's terminal
     execute(session, QStringLiteral("SET client_min_messages TO warning"));
+    // an import stages, groups and sorts its whole file in the session's private tables: room for
+    // them in memory (temporary buffers can only be sized before the first private table is touched)
+    execute(session, QStringLiteral("SET temp_buffers = '64MB'"));
+    execute(session, QStringLiteral("SET work_mem = '64MB'"));
     for (const QString &statement : privateTableStatements(Engine::Postgres))
         execute(session, statement);
 }

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QVariant>
+#include <QVarLengthArray>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -317,6 +318,28 @@ QVariant lower(sqlite3_context *, const QList<QVariant> &arguments)
     return value.isNull() ? QVariant() : QVariant(value.toString().toLower());
 }
 
+// The staging query upper-cases every description of an import several times: plain ASCII is done
+// byte by byte here, everything else goes through QString.
+void upperOfText(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int size = sqlite3_value_bytes(argv[0]);
+    QVarLengthArray<char, 256> upperCased(size);
+    for (int i = 0; i < size; ++i) {
+        const char c = text[i];
+        if (c & 0x80) {
+            callRoutine<upper>(context, argc, argv);
+            return;
+        }
+        upperCased[i] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    }
+    sqlite3_result_text(context, upperCased.constData(), size, SQLITE_TRANSIENT);
+}
+
 QVariant soNumero(sqlite3_context *, const QList<QVariant> &arguments)
 {
     if (arguments.at(0).isNull())
@@ -409,7 +432,7 @@ const Routine routines[] = {
     {"pkg_erro_mensagem_erro", 1, true, callRoutine<mensagemErro>},
     {"permissao_empresa", 1, false, callRoutine<permissaoEmpresa>},
     {"so_numero", 1, true, callRoutine<soNumero>},
-    {"upper", 1, true, callRoutine<upper>},
+    {"upper", 1, true, upperOfText},
     {"lower", 1, true, callRoutine<lower>},
     {"pkg_conta_contabil_possui_filhos", 1, false, callRoutine<possuiFilhos>},
     {"pkg_extrato_bancario_exclui_extrato_bancario", 1, false, callRoutine<excluiExtratoBancario>},

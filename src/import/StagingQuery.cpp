@@ -61,18 +61,19 @@ QString StagingQuery::recognises(const QString &rule, const QString &bank, const
 QString StagingQuery::sql()
 {
     // The distinct descriptions and directions of the file, each with its preferred rule, or with
-    // none. (Joined from the descriptions, the engines estimate the size of this set well enough to
-    // join it to the groups by hashing.)
+    // none, and what the result shows of the rule. (Joined from the descriptions, the engines estimate
+    // the size of this set well enough to join it to the groups by hashing.)
     const QString rules = QStringLiteral(
         "descricao AS (\n"
-        "  SELECT DISTINCT t.BANCO, UPPER(t.HISTORICO) HISTORICO, t.TIPO,\n"
-        "         COALESCE(UPPER(t.HISTORICO), '') CHAVE_HISTORICO, COALESCE(t.TIPO, '') CHAVE_TIPO\n"
-        "  FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO t\n"
+        "  SELECT DISTINCT g.BANCO, g.HISTORICO, g.TIPO, g.CHAVE_HISTORICO, g.CHAVE_TIPO FROM agrupado g\n"
         "),\n"
         "candidato AS (\n"
         "  SELECT d.BANCO, d.CHAVE_HISTORICO, d.CHAVE_TIPO, hc.FORMA_BUSCA_HIST_BANCARIO FORMA,\n"
         "         hb.CODIGO_HISTORICO_BANCARIO, hb.CODIGO_ESPECIE_MOVIMENTO, hb.CODIGO_OBJETO_CUSTO, hb.CODIGO_EMPENHO,\n"
-        "         em.TIPO TIPO_ESPECIE_MOVIMENTO,\n"
+        "         em.TIPO TIPO_ESPECIE_MOVIMENTO, %2 DESC_TIPO_ESPECIE_MOVIMENTO,\n"
+        "         CASE WHEN hc.FORMA_BUSCA_HIST_BANCARIO = 0 AND hb.CODIGO_ESPECIE_MOVIMENTO IS NULL THEN\n"
+        "           CASE d.TIPO WHEN 'C' THEN 'Histórico Bancário Crédito' WHEN 'D' THEN 'Histórico Bancário Débito' END\n"
+        "         END CONTADEBITOCREDITO,\n"
         "         ROW_NUMBER() OVER (PARTITION BY d.BANCO, d.CHAVE_HISTORICO, d.CHAVE_TIPO\n"
         "                            ORDER BY CASE WHEN em.TIPO IS NULL OR em.TIPO = d.TIPO THEN 0 ELSE 1 END,\n"
         "                                     LENGTH(hc.HISTORICO_CORRESPONDENTE) DESC, hc.HISTORICO_CORRESPONDENTE,\n"
@@ -89,10 +90,11 @@ QString StagingQuery::sql()
         "regra AS MATERIALIZED (\n"
         "  SELECT c.* FROM candidato c WHERE c.ORDEM = 1\n"
         "),\n")
-                              .arg(recognises(QStringLiteral("hc"), QStringLiteral("d.BANCO"), QStringLiteral("d.HISTORICO")));
+                              .arg(recognises(QStringLiteral("hc"), QStringLiteral("d.BANCO"), QStringLiteral("d.HISTORICO")),
+                                   describeType(QStringLiteral("em.TIPO")));
 
     // the entries grouped on everything but the amount (the description upper-cased), and the
-    // agency and account of each distinct account of the file
+    // agency and account of each distinct account of the file with their texts
     const QString groups = QStringLiteral(
         "agrupado AS MATERIALIZED (\n"
         "  SELECT t.BANCO, t.AGENCIA, t.DIGITO_AGENCIA, t.CONTA, t.DIGITO_CONTA, t.DATA_LANCAMENTO, t.TIPO,\n"
@@ -103,7 +105,7 @@ QString StagingQuery::sql()
         "           UPPER(t.HISTORICO), t.NUMERO_DOCUMENTO, t.SALDO_INICIAL, t.TOTAL_DEBITO, t.TOTAL_CREDITO\n"
         "),\n"
         "conta AS MATERIALIZED (\n"
-        "  SELECT a.*,\n"
+        "  SELECT a.*, %3 AGENCIA_TEXTO, %4 CONTA_TEXTO,\n"
         "         (SELECT MIN(cc.SEQUENCIAL_CONTA_CORRENTE) FROM VERTA_FIN.CONTA_CORRENTE cc\n"
         "           WHERE cc.SEQUENCIAL_AGENCIA = a.SEQUENCIAL_AGENCIA\n"
         "             AND %2\n"
@@ -117,7 +119,9 @@ QString StagingQuery::sql()
         "        FROM (SELECT DISTINCT g.BANCO, g.AGENCIA, g.DIGITO_AGENCIA, g.CONTA, g.DIGITO_CONTA FROM agrupado g) e) a\n"
         "),\n")
                                .arg(codeEquals(QStringLiteral("ag.CODIGO_AGENCIA"), QStringLiteral("e.AGENCIA")),
-                                    codeEquals(QStringLiteral("cc.NUMERO_CONTA"), QStringLiteral("a.CONTA")));
+                                    codeEquals(QStringLiteral("cc.NUMERO_CONTA"), QStringLiteral("a.CONTA")),
+                                    withDigit(QStringLiteral("a.AGENCIA"), QStringLiteral("a.DIGITO_AGENCIA")),
+                                    withDigit(QStringLiteral("a.CONTA"), QStringLiteral("a.DIGITO_CONTA")));
 
     // the sums of each kind of row: matched ones by their movement kind's type, the others by their own
     const QString totals = QStringLiteral(
@@ -132,18 +136,11 @@ QString StagingQuery::sql()
                                .arg(RuleOfGroup);
 
     const QString result = QStringLiteral(
-        "SELECT g.BANCO,\n"
-        "       %1 AGENCIA,\n"
-        "       %2 CONTA,\n"
+        "SELECT g.BANCO, c.AGENCIA_TEXTO AGENCIA, c.CONTA_TEXTO CONTA,\n"
         "       g.SALDO_INICIAL, g.TOTAL_DEBITO, g.TOTAL_CREDITO, c.SEQUENCIAL_AGENCIA, c.SEQUENCIAL_CONTA_CORRENTE,\n"
-        "       g.DATA_LANCAMENTO, g.NUMERO_DOCUMENTO, g.TIPO, g.VALOR,\n"
-        "       %3 DESC_TIPO,\n"
-        "       CASE WHEN r.FORMA = 0 AND r.CODIGO_ESPECIE_MOVIMENTO IS NULL THEN\n"
-        "         CASE g.TIPO WHEN 'C' THEN 'Histórico Bancário Crédito' WHEN 'D' THEN 'Histórico Bancário Débito' END\n"
-        "       END CONTADEBITOCREDITO,\n"
+        "       g.DATA_LANCAMENTO, g.NUMERO_DOCUMENTO, g.TIPO, g.VALOR, %2 DESC_TIPO, r.CONTADEBITOCREDITO,\n"
         "       r.CODIGO_HISTORICO_BANCARIO, r.CODIGO_ESPECIE_MOVIMENTO, r.CODIGO_OBJETO_CUSTO, r.CODIGO_EMPENHO,\n"
-        "       g.HISTORICO, r.TIPO_ESPECIE_MOVIMENTO,\n"
-        "       %4 DESC_TIPO_ESPECIE_MOVIMENTO,\n"
+        "       g.HISTORICO, r.TIPO_ESPECIE_MOVIMENTO, r.DESC_TIPO_ESPECIE_MOVIMENTO,\n"
         "       CASE WHEN r.FORMA IS NULL THEN tt.CREDITO_OUTROS ELSE tt.CREDITO_RECONHECIDO END TOTAL_CREDITO_IMPORTADO,\n"
         "       CASE WHEN r.FORMA IS NULL THEN tt.DEBITO_OUTROS ELSE tt.DEBITO_RECONHECIDO END TOTAL_DEBITO_IMPORTADO\n"
         "FROM agrupado g\n"
@@ -152,15 +149,12 @@ QString StagingQuery::sql()
         "  ON c.BANCO = g.BANCO AND COALESCE(c.AGENCIA, -1) = COALESCE(g.AGENCIA, -1)\n"
         " AND COALESCE(c.DIGITO_AGENCIA, '') = COALESCE(g.DIGITO_AGENCIA, '') AND c.CONTA = g.CONTA\n"
         " AND COALESCE(c.DIGITO_CONTA, '') = COALESCE(g.DIGITO_CONTA, '')\n"
-        "JOIN regra r ON %5\n"
+        "JOIN regra r ON %1\n"
         "ORDER BY c.SEQUENCIAL_CONTA_CORRENTE NULLS LAST, g.DATA_LANCAMENTO, g.TIPO NULLS LAST,\n"
         "         g.NUMERO_DOCUMENTO NULLS LAST, g.HISTORICO NULLS LAST, g.VALOR")
-                               .arg(withDigit(QStringLiteral("g.AGENCIA"), QStringLiteral("g.DIGITO_AGENCIA")),
-                                    withDigit(QStringLiteral("g.CONTA"), QStringLiteral("g.DIGITO_CONTA")),
-                                    describeType(QStringLiteral("g.TIPO")),
-                                    describeType(QStringLiteral("r.TIPO_ESPECIE_MOVIMENTO")), RuleOfGroup);
+                               .arg(RuleOfGroup, describeType(QStringLiteral("g.TIPO")));
 
-    return QStringLiteral("WITH ") + rules + groups + totals + result;
+    return QStringLiteral("WITH ") + groups + rules + totals + result;
 }
 
 StagingQuery::StagingQuery(db::Connection &connection) : m_connection(connection) {}
@@ -169,20 +163,21 @@ void StagingQuery::forEachRow(const std::function<void(const StagingRow &)> &tak
 {
     db::RowReader q(m_connection, sql());
     const auto code = [&q](int column) { return q.isNull(column) ? QVariant() : QVariant(q.integer(column)); };
+    const auto cents = [&q](int column) { return Cents(q.fixedPoint(column, 2)); };
     StagingRow row;
     while (q.next()) {
         row.banco = q.integer(Banco);
         row.agencia = q.text(Agencia);
         row.conta = q.text(Conta);
-        row.saldoInicial = Cents::fromText(q.utf8(SaldoInicial));
-        row.totalDebito = Cents::fromText(q.utf8(TotalDebito));
-        row.totalCredito = Cents::fromText(q.utf8(TotalCredito));
+        row.saldoInicial = cents(SaldoInicial);
+        row.totalDebito = cents(TotalDebito);
+        row.totalCredito = cents(TotalCredito);
         row.sequencialAgencia = code(SequencialAgencia);
         row.sequencialContaCorrente = code(SequencialContaCorrente);
         row.dataLancamento = q.date(DataLancamento);
         row.numeroDocumento = q.text(NumeroDocumento);
         row.tipo = q.text(Tipo);
-        row.valor = Cents::fromText(q.utf8(Valor));
+        row.valor = cents(Valor);
         row.descTipo = q.text(DescTipo);
         row.contaDebitoCredito = q.text(ContaDebitoCredito);
         row.codigoHistoricoBancario = code(CodigoHistoricoBancario);
@@ -192,8 +187,8 @@ void StagingQuery::forEachRow(const std::function<void(const StagingRow &)> &tak
         row.historico = q.text(Historico);
         row.tipoEspecieMovimento = q.text(TipoEspecieMovimento);
         row.descTipoEspecieMovimento = q.text(DescTipoEspecieMovimento);
-        row.totalCreditoImportado = Cents::fromText(q.utf8(TotalCreditoImportado));
-        row.totalDebitoImportado = Cents::fromText(q.utf8(TotalDebitoImportado));
+        row.totalCreditoImportado = cents(TotalCreditoImportado);
+        row.totalDebitoImportado = cents(TotalDebitoImportado);
         take(row);
     }
 }

@@ -1,0 +1,179 @@
+// Bulk writes and the row reader on both engines: rows of every kind of value in order, across the
+// many-rows statements of PostgreSQL; a failing row named by its tag with the rows before it written as
+// if each had run alone; other statements of the connection see every row added before them.
+#include "BulkWrite.h"
+#include "Connection.h"
+#include "ModuleError.h"
+#include "Query.h"
+#include "RowReader.h"
+#include "TestDatabase.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+using testsupport::DatabaseTest;
+
+namespace {
+
+// More rows than one PostgreSQL insert takes, so that a run spans several of them.
+constexpr int Rows = 700;
+
+class BulkPathsTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        database->exec(QStringLiteral("CREATE TABLE verta_fin.teste_lote (id INTEGER NOT NULL, texto VARCHAR(200), "
+                                      "valor NUMERIC(15,2), dia DATE, arquivo %1, exigido VARCHAR(10) NOT NULL)")
+                           .arg(GetParam() == testsupport::Engine::Postgres ? QStringLiteral("BYTEA") : QStringLiteral("BLOB")));
+    }
+
+    db::Connection &connection() { return database->connection(); }
+
+    int count(const QString &table) { return database->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+
+    // Adds rows 0 .. Rows - 1 and flushes; the failure of the row numbered failing (exigido NULL), if any.
+    std::optional<db::BulkRowError> writeRows(db::BulkWrite &write, int failing = -1)
+    {
+        try {
+            for (int i = 0; i < Rows; ++i) {
+                write.setInteger(0, i);
+                write.setText(1, QStringLiteral("linha %1").arg(i));
+                write.setText(2, i == failing ? QString() : QStringLiteral("ok"));
+                write.addRow(i);
+            }
+            write.flush();
+        } catch (const db::BulkRowError &error) {
+            return error;
+        }
+        return std::nullopt;
+    }
+
+    std::unique_ptr<db::BulkWrite> simpleWrite()
+    {
+        return std::make_unique<db::BulkWrite>(connection(), QStringLiteral("INSERT INTO verta_fin.teste_lote (id, texto, exigido)"),
+                                               QStringLiteral("(:id, :texto, :exigido)"));
+    }
+};
+
+TEST_P(BulkPathsTest, RowsOfEveryKindOfValueArriveInOrderAndReadBackTyped)
+{
+    const QByteArray bytes("\x00\x01\xff'\\fim", 8);
+    db::BulkWrite write(connection(), QStringLiteral("INSERT INTO verta_fin.teste_lote (id, texto, valor, dia, arquivo, exigido)"),
+                        QStringLiteral("(:id, UPPER(:texto), CAST(:valor AS NUMERIC), :dia, :arquivo, :texto)"));
+    for (int i = 0; i < Rows; ++i) {
+        write.setInteger(write.parameter(QStringLiteral("id")), i);
+        write.setText(write.parameter(QStringLiteral("texto")), i % 3 == 0 ? QStringLiteral("ação %1").arg(i) : QString::number(i));
+        if (i % 5 == 0)
+            write.setNull(write.parameter(QStringLiteral("valor")));
+        else
+            write.setNumber(write.parameter(QStringLiteral("valor")), -i - 0.25);
+        write.setDate(write.parameter(QStringLiteral("dia")), QDate(2024, 1, 1).addDays(i));
+        write.setBytes(write.parameter(QStringLiteral("arquivo")), bytes);
+        write.addRow(i);
+    }
+    // a statement of the connection's own sees every row added before it
+    EXPECT_EQ(count(QStringLiteral("verta_fin.teste_lote")), Rows);
+
+    db::RowReader rows(connection(), QStringLiteral("SELECT id, texto, valor, dia, exigido FROM verta_fin.teste_lote ORDER BY id"));
+    for (int i = 0; i < Rows; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(rows.next());
+        EXPECT_EQ(rows.integer(0), i);
+        EXPECT_EQ(rows.text(1), i % 3 == 0 ? QStringLiteral("AÇÃO %1").arg(i) : QString::number(i));
+        EXPECT_EQ(rows.text(4), i % 3 == 0 ? QStringLiteral("ação %1").arg(i) : QString::number(i));
+        EXPECT_EQ(rows.isNull(2), i % 5 == 0);
+        EXPECT_EQ(rows.fixedPoint(2, 2), i % 5 == 0 ? 0 : -i * 100 - 25);
+        EXPECT_EQ(rows.date(3), QDate(2024, 1, 1).addDays(i));
+    }
+    EXPECT_FALSE(rows.next());
+    EXPECT_EQ(database->scalar(QStringLiteral("SELECT arquivo FROM verta_fin.teste_lote WHERE id = 7")).toByteArray(), bytes);
+}
+
+TEST_P(BulkPathsTest, AFailingRowIsNamedAndTheRowsBeforeItStandAsIfEachHadRunAlone)
+{
+    const struct
+    {
+        const char *name;
+        bool transaction;
+        bool commitEachRow;
+        int failing;
+        int keptAfterRollback;
+    } cases[] = {
+        {"outside a transaction", false, false, 450, 450},
+        {"in a transaction", true, false, 450, 0},
+        {"committing each row", true, true, 450, 450},
+        {"committing each row, failing first", true, true, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        database->exec(QStringLiteral("DELETE FROM verta_fin.teste_lote"));
+        if (c.transaction) {
+            connection().startTransaction();
+            // pending work of the transaction before the rows: committed with the first of them
+            database->exec(QStringLiteral("INSERT INTO verta_fin.teste_lote (id, exigido) VALUES (-1, 'antes')"));
+        }
+        const auto write = simpleWrite();
+        write->setCommitAfterEachRow(c.commitEachRow);
+        const std::optional<db::BulkRowError> failure = writeRows(*write, c.failing);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->tag(), c.failing);
+        EXPECT_FALSE(failure->message().isEmpty());
+        const int before = c.transaction ? 1 : 0;
+        EXPECT_EQ(count(QStringLiteral("verta_fin.teste_lote")), before + c.failing);
+        EXPECT_EQ(database->scalar(QStringLiteral("SELECT MAX(id) FROM verta_fin.teste_lote")).toInt(), c.failing - 1);
+        if (!c.transaction)
+            continue;
+        // the transaction goes on after the failure
+        EXPECT_TRUE(connection().inTransaction());
+        database->exec(QStringLiteral("INSERT INTO verta_fin.teste_lote (id, exigido) VALUES (-2, 'depois')"));
+        connection().rollback();
+        const int pendingKept = c.commitEachRow && c.failing > 0 ? 1 : 0;
+        EXPECT_EQ(count(QStringLiteral("verta_fin.teste_lote")), c.keptAfterRollback + pendingKept);
+    }
+}
+
+TEST_P(BulkPathsTest, RowsOfASessionsPrivateTableShareTheirCommitsWithTheSameEffect)
+{
+    // the inconsistency staging table takes a kind of one character: a longer one fails
+    connection().startTransaction();
+    database->exec(QStringLiteral("DELETE FROM verta_fin.temp_erro_extrato_bancario"));
+    db::BulkWrite write(connection(), QStringLiteral("INSERT INTO verta_fin.temp_erro_extrato_bancario (erro, tipo)"),
+                        QStringLiteral("(:erro, :tipo)"));
+    write.setCommitAfterEachRow(true);
+    std::optional<db::BulkRowError> failure;
+    try {
+        for (int i = 0; i < Rows; ++i) {
+            write.setText(0, QString::number(i));
+            write.setText(1, i == 600 ? QStringLiteral("XX") : QStringLiteral("A"));
+            write.addRow(i);
+        }
+        write.flush();
+    } catch (const db::BulkRowError &error) {
+        failure = error;
+    }
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->tag(), 600);
+    connection().rollback();
+    EXPECT_EQ(count(QStringLiteral("verta_fin.temp_erro_extrato_bancario")), 600);
+}
+
+TEST_P(BulkPathsTest, AFailingReadLeavesTheTransactionUsable)
+{
+    connection().startTransaction();
+    database->exec(QStringLiteral("INSERT INTO verta_fin.teste_lote (id, exigido) VALUES (1, 'um')"));
+    EXPECT_THROW(
+        {
+            db::RowReader rows(connection(), QStringLiteral("SELECT CAST(exigido AS INTEGER) FROM verta_fin.teste_lote_inexistente"));
+            rows.next();
+        },
+        ModuleError);
+    database->exec(QStringLiteral("INSERT INTO verta_fin.teste_lote (id, exigido) VALUES (2, 'dois')"));
+    connection().commit();
+    EXPECT_EQ(count(QStringLiteral("verta_fin.teste_lote")), 2);
+}
+
+} // namespace
+
+EXTRATO_DATABASE_TEST_SUITE(BulkPathsTest);

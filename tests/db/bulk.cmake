@@ -1,0 +1,1 @@
+extrato_test(test_bulk_paths SOURCES BulkPathsTest.cpp LIBS extrato_testsupport)
