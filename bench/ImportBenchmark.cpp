@@ -2,24 +2,32 @@
 
 #include "Connection.h"
 #include "ErpDatabase.h"
+#include "Floors.h"
 #include "ImportSequence.h"
 #include "ImportSession.h"
+#include "LatencyProxy.h"
 #include "MessageService.h"
 #include "ModuleError.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <libpq-fe.h>
-#include <sqlite3.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <functional>
 #include <memory>
+#include <optional>
+
+extern char **environ;
 
 namespace bench {
 
@@ -27,13 +35,6 @@ namespace {
 
 using Layout = StatementFileGenerator::Layout;
 using G = StatementFileGenerator;
-
-long maxRssKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 double ms(qint64 nanoseconds)
 {
@@ -45,60 +46,35 @@ double ms(qint64 nanoseconds)
     throw ModuleError(what);
 }
 
-// The file of the run, written to a folder that goes with it.
-class GeneratedFile
-{
-public:
-    GeneratedFile(Layout layout, int entries)
-    {
-        if (!m_directory.isValid())
-            fail(QStringLiteral("sem pasta temporária"));
-        m_path = m_directory.filePath(QStringLiteral("extrato"));
-        QFile file(m_path);
-        const QByteArray content = G::generate(layout, entries);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            fail(QStringLiteral("não foi possível gravar %1").arg(m_path));
-        m_size = content.size();
-    }
-
-    const QString &path() const { return m_path; }
-    qint64 size() const { return m_size; }
-    QString scratch(const QString &name) const { return m_directory.filePath(name); }
-
-private:
-    QTemporaryDir m_directory;
-    QString m_path;
-    qint64 m_size = 0;
-};
-
-// A database of its own for one run: a SQLite folder, or a PostgreSQL database dropped at the end.
+// A database of its own for one run, with the account, kinds, histories and rules of the generated
+// files: a SQLite folder, or a PostgreSQL database dropped at the end.
 class BenchDatabase
 {
 public:
-    BenchDatabase(Engine engine, const GeneratedFile &file)
+    BenchDatabase(Engine engine, const QString &scratch)
     {
         if (engine == Engine::Sqlite) {
-            m_url = erp::DatabaseUrl::parse(QStringLiteral("sqlite:") + file.scratch(QStringLiteral("erp")));
+            m_url = erp::DatabaseUrl::parse(QStringLiteral("sqlite:") + QDir(scratch).filePath(QStringLiteral("erp")));
         } else {
             m_url = erp::DatabaseUrl::parse(postgresUrl());
             m_maintenance = m_url;
             m_url.databaseName = QStringLiteral("extrato_bench_%1").arg(QCoreApplication::applicationPid());
         }
-        m_session = erp::openSession(m_url, SessionName, erp::SessionMode::CreateIfMissing);
-        erp::createSchema(m_session, QStringLiteral("bench"));
-        for (const QString &sql : G::registerSql()) {
-            QSqlQuery query(m_session);
-            if (!query.exec(sql))
-                fail(query.lastError().text());
+        {
+            QSqlDatabase setup = erp::openSession(m_url, SetupName, erp::SessionMode::CreateIfMissing);
+            erp::createSchema(setup, QStringLiteral("bench"));
+            for (const QString &sql : G::registerSql()) {
+                QSqlQuery query(setup);
+                if (!query.exec(sql))
+                    fail(query.lastError().text());
+            }
         }
-        m_connection = std::make_unique<db::Connection>(QStringLiteral("Data_Base"));
-        m_connection->attach(m_session);
+        erp::closeSession(SetupName);
     }
 
     ~BenchDatabase()
     {
         m_connection.reset();
-        m_session = QSqlDatabase();
         erp::closeSession(SessionName);
         if (m_maintenance.databaseName.isEmpty())
             return;
@@ -109,12 +85,21 @@ public:
         erp::closeSession(MaintenanceName);
     }
 
+    const erp::DatabaseUrl &url() const { return m_url; }
+
+    // The module's connection "Data_Base" on a session of this database, reached at the address given.
+    void openModuleSession(const erp::DatabaseUrl &address)
+    {
+        m_connection = std::make_unique<db::Connection>(QStringLiteral("Data_Base"));
+        m_connection->attach(erp::openSession(address, SessionName));
+    }
+
 private:
+    static inline const QString SetupName = QStringLiteral("bench-setup");
     static inline const QString SessionName = QStringLiteral("bench");
     static inline const QString MaintenanceName = QStringLiteral("bench-maintenance");
     erp::DatabaseUrl m_url;
     erp::DatabaseUrl m_maintenance;
-    QSqlDatabase m_session;
     std::unique_ptr<db::Connection> m_connection;
 };
 
@@ -168,238 +153,72 @@ importer::Layout importLayout(Layout layout)
     return importer::Layout::Ofx;
 }
 
-// The 13 staged values of each entry as a plain reader would cut them from the file's lines.
-class LineCutter
+const char *layoutOption(Layout layout)
 {
-public:
-    explicit LineCutter(Layout layout) : m_layout(layout) {}
-
-    // Takes one line; true when it completed an entry, whose values are then in fields().
-    bool take(const QByteArray &line)
-    {
-        switch (m_layout) {
-        case Layout::Febraban:
-            if (line.size() < 240 || line.at(7) != '3')
-                return false;
-            cut(line, {{1, 3}, {53, 5}, {58, 1}, {59, 12}, {71, 1}, {143, 8}, {151, 18}, {169, 1}, {181, 21}, {202, 39}});
-            return true;
-        case Layout::Txt:
-            if (line.size() < 200 || line.at(0) != '2')
-                return false;
-            cut(line, {{192, 3}, {18, 3}, {21, 1}, {22, 19}, {41, 1}, {81, 6}, {87, 18}, {43, 3}, {50, 25}, {75, 6}});
-            return true;
-        case Layout::OfxWithClosingTags:
-        case Layout::OfxWithoutClosingTags:
-            break;
-        }
-        const QByteArray trimmed = line.trimmed();
-        if (trimmed == "</STMTTRN>") {
-            m_fields = {"341", "123", "5", "54321", "0", m_ofx[1], m_ofx[2], m_ofx[0], m_ofx[5], m_ofx[4], "0", "0", "0"};
-            return true;
-        }
-        static const char *const tags[] = {"<TRNTYPE>", "<DTPOSTED>", "<TRNAMT>", "<FITID>", "<CHECKNUM>", "<MEMO>"};
-        for (int i = 0; i < 6; ++i) {
-            if (trimmed.startsWith(tags[i])) {
-                QByteArray value = trimmed.mid(qstrlen(tags[i]));
-                const qsizetype close = value.indexOf("</");
-                m_ofx[i] = close < 0 ? value : value.left(close);
-            }
-        }
-        return false;
+    switch (importLayout(layout)) {
+    case importer::Layout::Febraban:
+        return "febraban";
+    case importer::Layout::Txt:
+        return "txt";
+    case importer::Layout::Ofx:
+        break;
     }
+    return "ofx";
+}
 
-    const QList<QByteArray> &fields() const { return m_fields; }
-
-private:
-    void cut(const QByteArray &line, std::initializer_list<std::pair<int, int>> columns)
-    {
-        m_fields.clear();
-        for (const auto &[first, length] : columns)
-            m_fields << line.mid(first - 1, length);
-        m_fields << "0" << "0" << "0";
-    }
-
-    Layout m_layout;
-    QList<QByteArray> m_fields;
-    QByteArray m_ofx[6];
+// One run of the command-line tool: when the check began, when it ended, its peak memory.
+struct ToolRun
+{
+    double checkBeginsMs = 0;
+    double endMs = 0;
+    long peakKb = 0;
 };
 
-// Reads the file line by line and hands the values of each entry over.
-void cutFile(const QString &path, Layout layout, const std::function<void(const QList<QByteArray> &)> &take)
+ToolRun runTool(const QStringList &arguments)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(file.errorString());
-    LineCutter cutter(layout);
-    while (!file.atEnd())
-        if (cutter.take(file.readLine()))
-            take(cutter.fields());
-}
+    int errors[2];
+    if (::pipe2(errors, O_CLOEXEC) != 0)
+        fail(QStringLiteral("pipe"));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    QList<QByteArray> texts{QByteArray(EXTRATO_CLI)};
+    for (const QString &argument : arguments)
+        texts << argument.toUtf8();
+    std::vector<char *> argv;
+    for (QByteArray &text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
 
-QByteArray itemRow(int index, int header)
-{
-    return QByteArray::number(index + 1) + '\t' + QByteArray::number(header) + '\t' + QByteArray::number(G::isCredit(index) ? 1 : 2)
-        + '\t' + G::documentOf(index).toLatin1() + '\t' + QByteArray::number(double(G::centsOf(index)) / 100.0, 'f', 2) + '\t'
-        + (G::isCredit(index) ? "CRE" : "DEB") + "\t\\N\t\\N\tA\n";
-}
-
-void sqliteCheck(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        fail(QString::fromUtf8(sqlite3_errmsg(db)));
-}
-
-Measurement sqliteFloor(const GeneratedFile &file, Layout layout, int entries)
-{
-    sqlite3 *db = nullptr;
-    sqliteCheck(sqlite3_open(file.scratch(QStringLiteral("piso.db")).toUtf8().constData(), &db), db);
-    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> closer(db, sqlite3_close);
-    const auto exec = [db](const char *sql) { sqliteCheck(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db); };
-    exec("PRAGMA journal_mode = WAL");
-    exec("PRAGMA synchronous = NORMAL");
-    exec("CREATE TABLE lancamento (banco NUMERIC, agencia NUMERIC, digito_agencia TEXT, conta NUMERIC, digito_conta TEXT, "
-         "data_lancamento TEXT, valor NUMERIC, tipo TEXT, historico TEXT, numero_documento TEXT, saldo_inicial NUMERIC, "
-         "total_debito NUMERIC, total_credito NUMERIC)");
-    exec("CREATE TABLE cabecalho (id INTEGER PRIMARY KEY, conta INT, dia TEXT, situacao TEXT, origem TEXT, arquivo BLOB)");
-    exec("CREATE TABLE item (id INTEGER PRIMARY KEY, cabecalho INT, historico INT, documento TEXT, valor NUMERIC, especie TEXT, "
-         "empenho INT, objeto INT, origem TEXT)");
-    Measurement result;
-    result.baseKb = maxRssKb();
     QElapsedTimer clock;
     clock.start();
-    exec("BEGIN");
-    sqlite3_stmt *insert = nullptr;
-    sqliteCheck(sqlite3_prepare_v2(db, "INSERT INTO lancamento VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr), db);
-    cutFile(file.path(), layout, [&](const QList<QByteArray> &fields) {
-        for (int i = 0; i < 13; ++i)
-            sqlite3_bind_text(insert, i + 1, fields[i].constData(), int(fields[i].size()), SQLITE_TRANSIENT);
-        sqliteCheck(sqlite3_step(insert), db);
-        sqlite3_reset(insert);
-    });
-    sqlite3_finalize(insert);
-    exec("COMMIT");
-    result.stageMs = ms(clock.nsecsElapsed());
-
-    QFile content(file.path());
-    content.open(QIODevice::ReadOnly);
-    const QByteArray bytes = content.readAll();
-    clock.restart();
-    exec("BEGIN");
-    sqlite3_stmt *header = nullptr;
-    sqlite3_stmt *item = nullptr;
-    sqliteCheck(sqlite3_prepare_v2(db, "INSERT INTO cabecalho VALUES (?, 1, ?, 'A', 'A', ?)", -1, &header, nullptr), db);
-    sqliteCheck(sqlite3_prepare_v2(db, "INSERT INTO item VALUES (?,?,?,?,?,?,NULL,NULL,'A')", -1, &item, nullptr), db);
-    for (int day = 1; day <= 28; ++day) {
-        sqlite3_bind_int(header, 1, day);
-        sqlite3_bind_text(header, 2, QByteArray("2024-05-").append(QByteArray::number(day)).constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_blob(header, 3, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
-        sqliteCheck(sqlite3_step(header), db);
-        sqlite3_reset(header);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, EXTRATO_CLI, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(errors[1]);
+    if (spawned != 0) {
+        ::close(errors[0]);
+        fail(QStringLiteral("não foi possível executar %1").arg(QLatin1String(EXTRATO_CLI)));
     }
-    for (int i = 0; i < entries; ++i) {
-        const QByteArray document = G::documentOf(i).toLatin1();
-        sqlite3_bind_int(item, 1, i + 1);
-        sqlite3_bind_int(item, 2, G::dayOf(i).day());
-        sqlite3_bind_int(item, 3, G::isCredit(i) ? 1 : 2);
-        sqlite3_bind_text(item, 4, document.constData(), int(document.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_double(item, 5, double(G::centsOf(i)) / 100.0);
-        sqlite3_bind_text(item, 6, G::isCredit(i) ? "CRE" : "DEB", 3, SQLITE_STATIC);
-        sqliteCheck(sqlite3_step(item), db);
-        sqlite3_reset(item);
+    ToolRun run;
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(errors[0], buffer, sizeof buffer)) > 0;) {
+        said.append(buffer, got);
+        // the progress line that opens the check
+        if (run.checkBeginsMs == 0 && said.contains(QByteArray("verificação:")))
+            run.checkBeginsMs = ms(clock.nsecsElapsed());
     }
-    sqlite3_finalize(header);
-    sqlite3_finalize(item);
-    exec("COMMIT");
-    result.commitMs = ms(clock.nsecsElapsed());
-    result.items = entries;
-    return result;
-}
-
-void pqCheck(PGresult *result, PGconn *connection, ExecStatusType expected)
-{
-    const bool ok = PQresultStatus(result) == expected;
-    PQclear(result);
-    if (!ok)
-        fail(QString::fromUtf8(PQerrorMessage(connection)));
-}
-
-void copyRows(PGconn *connection, const char *copySql, const std::function<void(const std::function<void(const QByteArray &)> &)> &rows)
-{
-    pqCheck(PQexec(connection, copySql), connection, PGRES_COPY_IN);
-    QByteArray buffer;
-    const auto flush = [&] {
-        if (PQputCopyData(connection, buffer.constData(), int(buffer.size())) != 1)
-            fail(QString::fromUtf8(PQerrorMessage(connection)));
-        buffer.clear();
-    };
-    rows([&](const QByteArray &row) {
-        buffer += row;
-        if (buffer.size() > 1 << 16)
-            flush();
-    });
-    flush();
-    if (PQputCopyEnd(connection, nullptr) != 1)
-        fail(QString::fromUtf8(PQerrorMessage(connection)));
-    pqCheck(PQgetResult(connection), connection, PGRES_COMMAND_OK);
-}
-
-Measurement postgresFloor(const GeneratedFile &file, Layout layout, int entries)
-{
-    PGconn *connection = PQconnectdb(postgresUrl().toUtf8().constData());
-    const std::unique_ptr<PGconn, void (*)(PGconn *)> closer(connection, PQfinish);
-    if (PQstatus(connection) != CONNECTION_OK)
-        fail(QString::fromUtf8(PQerrorMessage(connection)));
-    const auto exec = [connection](const char *sql) { pqCheck(PQexec(connection, sql), connection, PGRES_COMMAND_OK); };
-    // the values as cut from the lines, not yet converted
-    exec("CREATE TEMPORARY TABLE lancamento (banco TEXT, agencia TEXT, digito_agencia TEXT, conta TEXT, digito_conta TEXT, "
-         "data_lancamento TEXT, valor TEXT, tipo TEXT, historico TEXT, numero_documento TEXT, saldo_inicial TEXT, "
-         "total_debito TEXT, total_credito TEXT)");
-    exec("CREATE TEMPORARY TABLE cabecalho (id BIGINT PRIMARY KEY, conta INT, dia DATE, situacao VARCHAR(1), origem VARCHAR(1), "
-         "arquivo BYTEA)");
-    exec("CREATE TEMPORARY TABLE item (id BIGINT PRIMARY KEY, cabecalho BIGINT, historico INT, documento VARCHAR(80), "
-         "valor NUMERIC(15,2), especie VARCHAR(5), empenho BIGINT, objeto INT, origem VARCHAR(1))");
-    Measurement result;
-    result.baseKb = maxRssKb();
-    QElapsedTimer clock;
-    clock.start();
-    exec("BEGIN");
-    copyRows(connection, "COPY lancamento FROM STDIN", [&](const std::function<void(const QByteArray &)> &put) {
-        cutFile(file.path(), layout, [&](const QList<QByteArray> &fields) {
-            QByteArray row;
-            for (int i = 0; i < 13; ++i) {
-                QByteArray value = fields[i].trimmed();
-                value.replace('\\', "\\\\").replace('\t', ' ');
-                row += (value.isEmpty() ? QByteArray("\\N") : value) + (i < 12 ? '\t' : '\n');
-            }
-            put(row);
-        });
-    });
-    exec("COMMIT");
-    result.stageMs = ms(clock.nsecsElapsed());
-
-    QFile content(file.path());
-    content.open(QIODevice::ReadOnly);
-    const QByteArray bytes = content.readAll();
-    clock.restart();
-    exec("BEGIN");
-    for (int day = 1; day <= 28; ++day) {
-        const QByteArray id = QByteArray::number(day);
-        const QByteArray date = QByteArray("2024-05-") + QByteArray::number(day).rightJustified(2, '0');
-        const char *values[] = {id.constData(), date.constData(), bytes.constData()};
-        const int lengths[] = {0, 0, int(bytes.size())};
-        const int formats[] = {0, 0, 1};
-        pqCheck(PQexecParams(connection, "INSERT INTO cabecalho VALUES ($1, 1, $2, 'A', 'A', $3)", 3, nullptr, values, lengths,
-                             formats, 0),
-                connection, PGRES_COMMAND_OK);
-    }
-    copyRows(connection, "COPY item FROM STDIN", [&](const std::function<void(const QByteArray &)> &put) {
-        for (int i = 0; i < entries; ++i)
-            put(itemRow(i, G::dayOf(i).day()));
-    });
-    exec("COMMIT");
-    result.commitMs = ms(clock.nsecsElapsed());
-    result.items = entries;
-    return result;
+    ::close(errors[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    run.endMs = ms(clock.nsecsElapsed());
+    run.peakKb = usage.ru_maxrss;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fail(QStringLiteral("extrato import terminou com %1: %2").arg(status).arg(QString::fromUtf8(said)));
+    return run;
 }
 
 } // namespace
@@ -450,12 +269,31 @@ private:
     const QElapsedTimer &m_clock;
 };
 
-Measurement measureImport(Engine engine, Layout layout, int entries)
+long maxRssKb()
 {
-    const GeneratedFile file(layout, entries);
-    const BenchDatabase database(engine, file);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+Measurement measureImport(Engine engine, Layout layout, const QString &path, std::optional<std::chrono::microseconds> proxyDelay)
+{
+    const QTemporaryDir scratch;
+    // the proxy outlives the database's sessions, which travel through it
+    std::optional<LatencyProxy> proxy;
+    erp::DatabaseUrl server = engine == Engine::Postgres ? erp::DatabaseUrl::parse(postgresUrl()) : erp::DatabaseUrl();
+    if (engine == Engine::Postgres && proxyDelay)
+        proxy.emplace(server.host, server.port, *proxyDelay, std::chrono::minutes(10));
+    BenchDatabase database(engine, scratch.path());
+    erp::DatabaseUrl address = database.url();
+    if (proxy) {
+        address.host = QStringLiteral("127.0.0.1");
+        address.port = proxy->port();
+    }
+    database.openModuleSession(address);
+
     importer::ImportRequest request;
-    request.filePath = file.path();
+    request.filePath = path;
     request.layout = importLayout(layout);
     request.firstDay = request.lastDay = QDate::currentDate();
     request.sequencialContaCorrente = 1;
@@ -464,15 +302,15 @@ Measurement measureImport(Engine engine, Layout layout, int entries)
 
     QuietResponder responder;
     Measurement result;
-    result.fileBytes = file.size();
+    result.fileBytes = QFileInfo(path).size();
     result.baseKb = maxRssKb();
     QElapsedTimer clock;
     TimedReview review(clock);
     StagingClock staged(clock);
     clock.start();
     const importer::RunOutcome outcome = importer::runImport(request, review, &staged);
-    if (outcome != importer::RunOutcome::Committed || review.items != entries)
-        fail(QStringLiteral("a importação não gravou os %1 lançamentos: %2").arg(entries).arg(responder.problems.join(QStringLiteral("; "))));
+    if (outcome != importer::RunOutcome::Committed)
+        fail(QStringLiteral("a importação não gravou os lançamentos: %1").arg(responder.problems.join(QStringLiteral("; "))));
     result.stageMs = ms(staged.stagedNs);
     result.checkMs = ms(review.checkedNs);
     result.commitMs = ms(review.committedNs - review.checkedNs);
@@ -481,11 +319,37 @@ Measurement measureImport(Engine engine, Layout layout, int entries)
     return result;
 }
 
-Measurement measureFloor(Engine engine, Layout layout, int entries)
+Measurement measureCommandLine(Engine engine, Layout layout, const QString &path)
 {
-    const GeneratedFile file(layout, entries);
-    Measurement result = engine == Engine::Sqlite ? sqliteFloor(file, layout, entries) : postgresFloor(file, layout, entries);
-    result.fileBytes = file.size();
+    const QTemporaryDir scratch;
+    const BenchDatabase database(engine, scratch.path());
+    const QString tiny = QDir(scratch.path()).filePath(QStringLiteral("pequeno"));
+    QFile tinyFile(tiny);
+    if (!tinyFile.open(QIODevice::WriteOnly) || tinyFile.write(G::generate(layout, 10)) < 0)
+        fail(tinyFile.errorString());
+    tinyFile.close();
+    const auto runOn = [&](const QString &file) {
+        return runTool({QStringLiteral("import"), file, QStringLiteral("--db"), database.url().toString(), QStringLiteral("--layout"),
+                        QLatin1String(layoutOption(layout)), QStringLiteral("--account"), QStringLiteral("1"),
+                        QStringLiteral("--json")});
+    };
+    const ToolRun small = runOn(tiny);
+    const ToolRun run = runOn(path);
+    Measurement result;
+    result.fileBytes = QFileInfo(path).size();
+    result.stageMs = run.checkBeginsMs;
+    result.checkMs = run.endMs;
+    result.baseKb = small.peakKb;
+    result.peakKb = run.peakKb;
+    return result;
+}
+
+Measurement measureFloor(Engine engine, Layout layout, const QString &path, int entries)
+{
+    const QTemporaryDir scratch;
+    Measurement result = engine == Engine::Sqlite ? sqliteFloor(path, scratch.path(), layout, entries)
+                                                  : postgresFloor(path, layout, entries);
+    result.fileBytes = QFileInfo(path).size();
     result.peakKb = maxRssKb();
     return result;
 }

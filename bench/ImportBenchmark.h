@@ -3,6 +3,8 @@
 #include "StatementFileGenerator.h"
 
 #include <QString>
+#include <chrono>
+#include <optional>
 
 // One timed run of the import, or of its floor, on one engine: the child processes of extrato-bench.
 namespace bench {
@@ -19,14 +21,25 @@ struct Measurement
     qint64 fileBytes = 0;
     int items = 0;
 
+    double totalMs() const { return checkMs + commitMs; }
+    double growthKb() const { return double(peakKb - baseKb); }
+
     QString toLine() const;
     static bool fromLine(const QString &line, Measurement &measurement);
 };
 
 // The server for the PostgreSQL runs (EXTRATO_TEST_PG), empty when not set.
 QString postgresUrl();
+// The peak resident memory of this process so far.
+long maxRssKb();
 
-Measurement measureImport(Engine engine, StatementFileGenerator::Layout layout, int entries);
-Measurement measureFloor(Engine engine, StatementFileGenerator::Layout layout, int entries);
+// The import of a file as the import dialog runs it, committed. On PostgreSQL through a latency
+// proxy on the loopback interface when a delay is given (zero: the proxy alone).
+Measurement measureImport(Engine engine, StatementFileGenerator::Layout layout, const QString &path,
+                          std::optional<std::chrono::microseconds> proxyDelay = std::nullopt);
+// "extrato import FILE --json > /dev/null" as a user runs it, without committing: stageMs until the
+// check begins, checkMs the whole run; the memory is the process's over its own run on a tiny file.
+Measurement measureCommandLine(Engine engine, StatementFileGenerator::Layout layout, const QString &path);
+Measurement measureFloor(Engine engine, StatementFileGenerator::Layout layout, const QString &path, int entries);
 
 } // namespace bench

@@ -15,7 +15,7 @@ CheckPass::CheckPass(db::Connection &connection, InconsistencyRules rules, Impor
 {
 }
 
-CheckedSet CheckPass::examine()
+CheckedSet CheckPass::examine(const std::function<void(const StagingRow &)> &observe)
 {
     CheckedSet set;
     QList<Inconsistency> found;
@@ -25,6 +25,8 @@ CheckedSet CheckPass::examine()
     ProgressCounter checked(m_progress, ImportStep::Checking);
     StagingQuery(m_connection).forEachRow([&](const StagingRow &row) {
         checked.count();
+        if (observe)
+            observe(row);
         if (set.rows++ == 0)
             set.fileAccount = row.account();
         found << m_rules.check(row);

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -33,10 +34,11 @@ class CheckPass
 public:
     CheckPass(db::Connection &connection, InconsistencyRules rules, ImportProgress *progress = nullptr);
 
-    // Reads the staging query. When it has rows: empties the conciliated-days list, writes one
-    // inconsistency per rule that fires on each row (each committed) and lists the days whose
-    // statement of the file's account is conciliated. An empty staged set writes nothing.
-    CheckedSet examine();
+    // Reads the staging query, handing each row to observe as it comes. When it has rows: empties the
+    // conciliated-days list, writes one inconsistency per rule that fires on each row (each committed)
+    // and lists the days whose statement of the file's account is conciliated. An empty staged set
+    // writes nothing.
+    CheckedSet examine(const std::function<void(const StagingRow &)> &observe = {});
     // Rule 8: a statement of the file's account on the last staged day, reported with the values of
     // the last row.
     void probeLastDay(const CheckedSet &set);

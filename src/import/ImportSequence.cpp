@@ -103,7 +103,7 @@ RunOutcome ImportSequence::run(ReviewHandOver &review)
                                        m_request.sequencialContaCorrente, m_traits.bankSuffixA(m_request.bankCode),
                                        m_traits.bankSuffixB(m_request.bankCode)}),
                    m_progress);
-    CheckedSet checked = pass.examine();
+    CheckedSet checked = pass.examine([&review](const StagingRow &row) { review.staged(row); });
     if (checked.rows == 0) {
         if (m_traits.ofxOutcomes && rowsStaged)
             MessageService::error(QStringLiteral("Estrutura do Arquivo inválida! "));

@@ -11,6 +11,7 @@ class Connection;
 namespace importer {
 
 class ImportSession;
+struct StagingRow;
 
 // Where a reader hands its staged set over for review (the review screen, the command line, a test).
 // The import's transaction stays open while it runs.
@@ -18,6 +19,9 @@ class ReviewHandOver
 {
 public:
     virtual ~ReviewHandOver() = default;
+    // Each row of the staging query as the import's check reads it, before the review (whose staged
+    // set these rows are, when the review comes).
+    virtual void staged(const StagingRow &) {}
     virtual void review(ImportSession &session) = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "BulkWrite.h"
 #include "Query.h"
+#include "RowReader.h"
 #include "ServerBlock.h"
 #include "StagingQuery.h"
 
@@ -88,16 +89,18 @@ QVector<InconsistencySummary> InconsistencyTable::summary() const
     return lines;
 }
 
+void InconsistencyTable::forEachRow(const std::function<void(const Inconsistency &)> &take) const
+{
+    db::RowReader rows(m_connection, QStringLiteral("SELECT ERRO, SOLUCAO, TIPO, HISTORICO, NUMERO_DOCUMENTO, DATA_MOVIMENTO\n"
+                                                    "FROM VERTA_FIN.TEMP_ERRO_EXTRATO_BANCARIO"));
+    while (rows.next())
+        take({rows.text(0), rows.text(1), rows.text(2), rows.text(3), rows.text(4), rows.date(5)});
+}
+
 QVector<Inconsistency> InconsistencyTable::rows() const
 {
-    db::Query query(m_connection, QStringLiteral("SELECT ERRO, SOLUCAO, TIPO, HISTORICO, NUMERO_DOCUMENTO, DATA_MOVIMENTO\n"
-                                                 "FROM VERTA_FIN.TEMP_ERRO_EXTRATO_BANCARIO"));
     QVector<Inconsistency> rows;
-    for (query.open(); !query.eof(); query.next())
-        rows.append({textOf(query.value(QStringLiteral("ERRO"))), textOf(query.value(QStringLiteral("SOLUCAO"))),
-                     textOf(query.value(QStringLiteral("TIPO"))), textOf(query.value(QStringLiteral("HISTORICO"))),
-                     textOf(query.value(QStringLiteral("NUMERO_DOCUMENTO"))),
-                     dateOf(query.value(QStringLiteral("DATA_MOVIMENTO")))});
+    forEachRow([&rows](const Inconsistency &row) { rows.append(row); });
     return rows;
 }
 

@@ -3,6 +3,7 @@
 #include "Inconsistency.h"
 
 #include <QVector>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -31,7 +32,8 @@ public:
 
     // Distinct (erro, solucao, label) ordered by the label: the review's sign of inconsistencies.
     QVector<InconsistencySummary> summary() const;
-    // Every row as written.
+    // Every row as written, one at a time or all.
+    void forEachRow(const std::function<void(const Inconsistency &)> &take) const;
     QVector<Inconsistency> rows() const;
 
     // The label of an inconsistency kind ("Banco", "Agência", ...), empty outside the table.

@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "DatabaseSession.h"
 #include "ErpDatabase.h"
+#include "ImportReport.h"
 #include "ImportRun.h"
 #include "ImportSequence.h"
 #include "ImportSession.h"
@@ -12,141 +13,42 @@
 #include "MessageService.h"
 #include "ModuleError.h"
 #include "Query.h"
-#include "StagingQuery.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 using namespace importer;
 
 namespace {
 
-
-// The review of the tool: takes the staged set and its inconsistencies, then commits (when asked)
+// The review of the tool: reports the staged set and its inconsistencies, then commits (when asked)
 // or leaves.
 class CommandLineReview : public ReviewHandOver
 {
 public:
-    explicit CommandLineReview(bool commit) : m_commit(commit) {}
+    CommandLineReview(bool commit, cli::ImportReport &report) : m_commit(commit), m_report(report) {}
+
+    void staged(const StagingRow &row) override { m_report.addStaged(row); }
 
     void review(ImportSession &session) override
     {
-        db::Connection &connection = sessionConnection();
-        staged = StagingQuery(connection).rows();
-        inconsistencies = InconsistencyTable(connection).rows();
+        reviewed = true;
+        InconsistencyTable(sessionConnection()).forEachRow([this](const Inconsistency &row) { m_report.addInconsistency(row); });
         withInconsistencies = session.hasInconsistencies();
         if (m_commit && session.commit() == ImportSession::CommitOutcome::Committed) {
-            written = session.written();
+            written = cli::ImportReport::Written{session.written().statements, session.written().items};
             return;
         }
         session.leave();
     }
 
-    QVector<StagingRow> staged;
-    QVector<Inconsistency> inconsistencies;
+    bool reviewed = false;
     bool withInconsistencies = false;
-    std::optional<ImportSession::Written> written;
+    std::optional<cli::ImportReport::Written> written;
 
 private:
     bool m_commit;
+    cli::ImportReport &m_report;
 };
-
-QJsonValue number(const QVariant &value)
-{
-    return value.isNull() ? QJsonValue() : QJsonValue(value.toDouble());
-}
-
-QJsonValue text(const QString &value)
-{
-    return value.isNull() ? QJsonValue() : QJsonValue(value);
-}
-
-QJsonValue money(const Cents &amount)
-{
-    return amount.toDecimalText().toDouble();
-}
-
-QJsonValue day(const QDate &date)
-{
-    return date.isValid() ? QJsonValue(date.toString(Qt::ISODate)) : QJsonValue();
-}
-
-QJsonObject stagedObject(const StagingRow &row)
-{
-    return {{"banco", double(row.banco)},
-            {"agencia", row.agencia},
-            {"conta", row.conta},
-            {"saldo_inicial", money(row.saldoInicial)},
-            {"total_debito", money(row.totalDebito)},
-            {"total_credito", money(row.totalCredito)},
-            {"sequencial_agencia", number(row.sequencialAgencia)},
-            {"sequencial_conta_corrente", number(row.sequencialContaCorrente)},
-            {"data_lancamento", day(row.dataLancamento)},
-            {"numero_documento", text(row.numeroDocumento)},
-            {"tipo", text(row.tipo)},
-            {"valor", money(row.valor)},
-            {"desc_tipo", text(row.descTipo)},
-            {"contadebitocredito", text(row.contaDebitoCredito)},
-            {"codigo_historico_bancario", number(row.codigoHistoricoBancario)},
-            {"codigo_especie_movimento", text(row.codigoEspecieMovimento)},
-            {"codigo_objeto_custo", number(row.codigoObjetoCusto)},
-            {"codigo_empenho", number(row.codigoEmpenho)},
-            {"historico", text(row.historico)},
-            {"tipo_especie_movimento", text(row.tipoEspecieMovimento)},
-            {"desc_tipo_especie_movimento", text(row.descTipoEspecieMovimento)},
-            {"total_credito_importado", money(row.totalCreditoImportado)},
-            {"total_debito_importado", money(row.totalDebitoImportado)}};
-}
-
-QJsonObject inconsistencyObject(const Inconsistency &row)
-{
-    return {{"erro", text(row.erro)},
-            {"solucao", text(row.solucao)},
-            {"tipo", text(row.tipo)},
-            {"historico", text(row.historico)},
-            {"numero_documento", text(row.numeroDocumento)},
-            {"data_movimento", day(row.dataMovimento)}};
-}
-
-void printJson(const ScriptedResponder &responder, const CommandLineReview &review)
-{
-    QJsonArray messages;
-    for (const ScriptedResponder::Message &message : responder.messages())
-        messages.append(QJsonObject{{"kind", QString::fromLatin1(cli::kindName(message.kind))}, {"text", message.text}});
-    QJsonArray staged;
-    for (const StagingRow &row : review.staged)
-        staged.append(stagedObject(row));
-    QJsonArray inconsistencies;
-    for (const Inconsistency &row : review.inconsistencies)
-        inconsistencies.append(inconsistencyObject(row));
-    const QJsonValue committed = review.written ? QJsonValue(QJsonObject{{"statements", review.written->statements},
-                                                                         {"items", review.written->items}})
-                                               : QJsonValue();
-    const QJsonObject result{
-        {"messages", messages}, {"staged", staged}, {"inconsistencies", inconsistencies}, {"committed", committed}};
-    cli::standardOutput() << QJsonDocument(result).toJson(QJsonDocument::Indented);
-}
-
-void printText(const ScriptedResponder &responder, const CommandLineReview &review)
-{
-    QTextStream &out = cli::standardOutput();
-    out << "Lançamentos preparados: " << review.staged.size() << '\n';
-    for (const StagingRow &row : review.staged)
-        out << "  " << shortDateText(row.dataLancamento) << "  " << row.tipo << "  " << row.valor.toDecimalText().rightJustified(14)
-            << "  doc " << row.numeroDocumento << "  " << row.historico << "  conta " << row.conta << "  histórico "
-            << numberText(row.codigoHistoricoBancario) << "  espécie " << row.codigoEspecieMovimento << '\n';
-    out << "Inconsistências: " << review.inconsistencies.size() << '\n';
-    for (const Inconsistency &row : review.inconsistencies)
-        out << "  [" << InconsistencyTable::kindLabel(row.tipo) << "] " << shortDateText(row.dataMovimento) << " doc "
-            << row.numeroDocumento << ": " << row.erro << " " << row.solucao << '\n';
-    out << "Mensagens: " << responder.messages().size() << '\n';
-    for (const ScriptedResponder::Message &message : responder.messages())
-        out << "  " << cli::kindName(message.kind) << ": " << QString(message.text).replace(u'\r', u'\n') << '\n';
-    if (review.written)
-        out << "Gravados: " << review.written->statements << " extrato(s), " << review.written->items << " item(ns)\n";
-}
 
 int importFile(const cli::Command &command, QStringList arguments)
 {
@@ -192,7 +94,9 @@ int importFile(const cli::Command &command, QStringList arguments)
 
     const bool commit = options->isSet(QStringLiteral("commit"));
     ScriptedResponder responder;
-    CommandLineReview review(commit);
+    cli::ImportReport report(options->isSet(QStringLiteral("json")) ? cli::ImportReport::Format::Json
+                                                                     : cli::ImportReport::Format::Text);
+    CommandLineReview review(commit, report);
     RunOutcome outcome = RunOutcome::Stopped;
     try {
         outcome = runImport(request, review);
@@ -200,10 +104,9 @@ int importFile(const cli::Command &command, QStringList arguments)
         // a conversion or database failure: the run stopped there
         responder.answer(MessageKind::Error, error.message(), MessageButtons::Ok);
     }
-    if (options->isSet(QStringLiteral("json")))
-        printJson(responder, review);
-    else
-        printText(responder, review);
+    if (!review.reviewed)
+        report.discardStaged();
+    report.print(responder.messages(), review.written);
 
     switch (outcome) {
     case RunOutcome::InputRefused:

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "MessageService.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <optional>
+
+namespace importer {
+struct Inconsistency;
+struct StagingRow;
+}
+
+namespace cli {
+
+// What `extrato import` prints of a run: the staged lines, the inconsistencies, the messages and what was
+// committed, as JSON or as text. Lines and inconsistencies go to spool files as they come, so the report
+// holds no more than a buffer of them in memory however large the file.
+class ImportReport
+{
+public:
+    enum class Format { Text, Json };
+    struct Written
+    {
+        int statements = 0;
+        int items = 0;
+    };
+
+    explicit ImportReport(Format format);
+    ~ImportReport();
+
+    ImportReport(const ImportReport &) = delete;
+    ImportReport &operator=(const ImportReport &) = delete;
+
+    void addStaged(const importer::StagingRow &row);
+    void addInconsistency(const importer::Inconsistency &row);
+    // The lines staged so far are not the run's: it ended before its review.
+    void discardStaged();
+
+    // Writes the whole report to standard output.
+    void print(const QList<ScriptedResponder::Message> &messages, const std::optional<Written> &written);
+
+private:
+    // Formatted entries, joined by a separator, kept in a file of their own until the report is printed.
+    class Spool
+    {
+    public:
+        explicit Spool(QByteArray separator) : m_separator(std::move(separator)) {}
+        void add(const QByteArray &entry);
+        void clear();
+        int count() const { return m_count; }
+        void copyTo(FILE *out);
+
+    private:
+        void flushBuffer();
+
+        QByteArray m_separator;
+        QTemporaryFile m_file;
+        QByteArray m_buffer;
+        int m_count = 0;
+    };
+
+    void printJson(FILE *out, const QList<ScriptedResponder::Message> &messages, const std::optional<Written> &written);
+    void printText(FILE *out, const QList<ScriptedResponder::Message> &messages, const std::optional<Written> &written);
+
+    Format m_format;
+    Spool m_staged;
+    Spool m_inconsistencies;
+};
+
+} // namespace cli
