@@ -43,8 +43,7 @@ CheckedSet CheckPass::examine(const std::function<void(const StagingRow &)> &obs
     ConciliatedDays conciliated(m_connection);
     conciliated.clear();
     InconsistencyTable(m_connection).write(found);
-    for (const QDate &day : days)
-        conciliated.mark(day, set.fileAccount);
+    conciliated.mark(days, set.fileAccount);
     set.conciliatedDays = conciliated.list();
     return set;
 }

@@ -3,6 +3,7 @@
 #include "InconsistencyRules.h"
 #include "Query.h"
 #include "SharedServices.h"
+#include "StagingQuery.h"
 
 namespace importer {
 
@@ -15,21 +16,17 @@ void ConciliatedDays::clear()
     ExcluiClausulaIn(Key);
 }
 
-void ConciliatedDays::mark(const QDate &day, double account)
+void ConciliatedDays::mark(const std::set<QDate> &days, double account)
 {
-    if (!m_statement)
-        m_statement = std::make_unique<db::Query>(
-            m_connection, QStringList{QStringLiteral("SELECT E.SITUACAO FROM VERTA_FIN.EXTRATO_BANCARIO E"),
-                                      QStringLiteral(" WHERE E.DATA_MOVIMENTO = :DATA_MOVIMENTO   "),
-                                      QStringLiteral("   AND E.SEQUENCIAL_CONTA_CORRENTE = :CONTA ")}
-                              .join(u'\n'));
-    m_statement->setParam(QStringLiteral("DATA_MOVIMENTO"), day);
-    m_statement->setParam(QStringLiteral("CONTA"), account);
-    m_statement->open();
-    const bool conciliated = !m_statement->eof() && m_statement->value(0).toString() == QLatin1String("C");
-    m_statement->close();
-    if (conciliated)
-        InsereClausulaIn(Key, shortDateText(day));
+    if (days.empty())
+        return;
+    // MarcaDiaConciliado of every day: the day is conciliated when its statement's SITUACAO is "C"
+    const QHash<QDate, ExistingHeader> headers = existingHeaders(m_connection, account, *days.begin(), *days.rbegin());
+    for (const QDate &day : days) {
+        const auto header = headers.constFind(day);
+        if (header != headers.constEnd() && header->conciliated)
+            InsereClausulaIn(Key, shortDateText(day));
+    }
 }
 
 QStringList ConciliatedDays::list() const
@@ -52,7 +49,8 @@ QString ConciliatedDays::cancelMessage(const QStringList &days)
 }
 
 ExistingStatement::ExistingStatement(db::Connection &connection)
-    : m_query(std::make_unique<db::Query>(
+    : m_connection(connection),
+      m_query(std::make_unique<db::Query>(
           connection, QStringLiteral("SELECT /*PRG# 8738*/  e.id_extrato_bancario FROM VERTA_FIN.EXTRATO_BANCARIO e\n"
                                      "WHERE e.sequencial_conta_corrente = :sequencial_conta_corrente\n"
                                      "  AND e.data_movimento = :data_movimento")))
@@ -69,6 +67,37 @@ bool ExistingStatement::exists(double account, const QDate &day)
     const bool found = !m_query->eof();
     m_query->close();
     return found;
+}
+
+std::optional<QDate> ExistingStatement::firstStagedDay(double account)
+{
+    db::Query query(m_connection, QStringLiteral("SELECT MIN(e.data_movimento) DIA FROM VERTA_FIN.EXTRATO_BANCARIO e\n"
+                                                 "WHERE e.sequencial_conta_corrente = :sequencial_conta_corrente\n"
+                                                 "  AND e.data_movimento IN (SELECT t.DATA_LANCAMENTO\n"
+                                                 "                             FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO t)"));
+    query.setParam(QStringLiteral("sequencial_conta_corrente"), account);
+    query.open();
+    const QDate day = dateOf(query.value(0));
+    return day.isValid() ? std::optional<QDate>(day) : std::nullopt;
+}
+
+QHash<QDate, ExistingHeader> existingHeaders(db::Connection &connection, double account, const QDate &first, const QDate &last)
+{
+    db::Query query(connection, QStringLiteral("SELECT E.DATA_MOVIMENTO, E.ID_EXTRATO_BANCARIO, E.SITUACAO\n"
+                                               "FROM VERTA_FIN.EXTRATO_BANCARIO E\n"
+                                               "WHERE E.SEQUENCIAL_CONTA_CORRENTE = :CONTA\n"
+                                               "  AND E.DATA_MOVIMENTO BETWEEN :PRIMEIRO AND :ULTIMO\n"
+                                               "ORDER BY E.DATA_MOVIMENTO, E.ID_EXTRATO_BANCARIO"));
+    query.setParam(QStringLiteral("CONTA"), account);
+    query.setParam(QStringLiteral("PRIMEIRO"), first);
+    query.setParam(QStringLiteral("ULTIMO"), last);
+    QHash<QDate, ExistingHeader> headers;
+    for (query.open(); !query.eof(); query.next()) {
+        const QDate day = dateOf(query.value(0));
+        if (!headers.contains(day))
+            headers.insert(day, {query.value(1).toDouble(), query.value(2).toString() == QLatin1String("C")});
+    }
+    return headers;
 }
 
 } // namespace importer

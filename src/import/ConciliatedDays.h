@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <set>
 
 namespace db {
 class Connection;
@@ -22,8 +25,8 @@ public:
     ~ConciliatedDays();
 
     void clear();
-    // Adds the day when the account's statement of that day is conciliated.
-    void mark(const QDate &day, double account);
+    // Adds each of the days whose statement of the account is conciliated (one statement for them all).
+    void mark(const std::set<QDate> &days, double account);
     // The distinct days in text order.
     QStringList list() const;
 
@@ -32,7 +35,6 @@ public:
 
 private:
     db::Connection &m_connection;
-    std::unique_ptr<db::Query> m_statement;
 };
 
 // Whether a statement already exists for an account and day (Q_ExtratoBancario).
@@ -43,9 +45,21 @@ public:
     ~ExistingStatement();
 
     bool exists(double account, const QDate &day);
+    // The first of the staged days on which the account has a statement.
+    std::optional<QDate> firstStagedDay(double account);
 
 private:
+    db::Connection &m_connection;
     std::unique_ptr<db::Query> m_query;
 };
+
+// The statements of an account that exist on the days from first to last, by day: the first of each day
+// (LocalizaExtratoBancario for a run of days at once).
+struct ExistingHeader
+{
+    double id = 0;
+    bool conciliated = false;
+};
+QHash<QDate, ExistingHeader> existingHeaders(db::Connection &connection, double account, const QDate &first, const QDate &last);
 
 } // namespace importer

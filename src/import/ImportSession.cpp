@@ -31,6 +31,23 @@ QString sameAsRead(const QString &column, const QString &parameter)
     return QStringLiteral("(%1 = :%2 OR (%1 IS NULL AND CAST(:%2 AS VARCHAR) IS NULL))").arg(column, parameter);
 }
 
+// LocalizaExtratoBancario of every account and day of the commit walk at once, read before anything is written.
+QHash<double, QHash<QDate, ExistingHeader>> headersOfWalk(db::Connection &connection, const QVector<StagedItem> &items)
+{
+    QHash<double, std::pair<QDate, QDate>> spans; // the first and last day of each account
+    for (const StagedItem &item : items) {
+        auto &[first, last] = spans[item.account];
+        if (!first.isValid() || item.day < first)
+            first = item.day;
+        if (!last.isValid() || item.day > last)
+            last = item.day;
+    }
+    QHash<double, QHash<QDate, ExistingHeader>> headers;
+    for (auto span = spans.cbegin(); span != spans.cend(); ++span)
+        headers.insert(span.key(), existingHeaders(connection, span.key(), span->first, span->second));
+    return headers;
+}
+
 } // namespace
 
 void DesfazTransacao(db::Connection &connection)
@@ -172,14 +189,12 @@ ImportSession::CommitOutcome ImportSession::commit()
         MessageService::warning(ConciliatedDays::cancelMessage(conciliated));
         return CommitOutcome::Refused;
     }
-    ExistingStatement existing(m_connection);
-    for (const StagedDay &day : stagedDays()) {
-        if (existing.exists(account, day.data)) {
-            MessageService::warning(QStringLiteral("Já existe um Extrato Importado para a data ") + shortDateText(day.data)
-                                    + QStringLiteral(" nesta mesma Conta Corrente! É necessário excluí-lo\r"
-                                                     "para conseguir importa-lo novamete! Por favor, verifique!"));
-            return CommitOutcome::Refused;
-        }
+    // VerificaExtratoExistente: the first staged day, in ascending order, that has a statement
+    if (const std::optional<QDate> day = ExistingStatement(m_connection).firstStagedDay(account)) {
+        MessageService::warning(QStringLiteral("Já existe um Extrato Importado para a data ") + shortDateText(*day)
+                                + QStringLiteral(" nesta mesma Conta Corrente! É necessário excluí-lo\r"
+                                                 "para conseguir importa-lo novamete! Por favor, verifique!"));
+        return CommitOutcome::Refused;
     }
     if (hasInconsistencies())
         return CommitOutcome::Refused;
@@ -194,10 +209,16 @@ ImportSession::CommitOutcome ImportSession::commit()
             m_connection.commitPendingWork();
         else
             m_connection.startTransaction();
+        const QHash<double, QHash<QDate, ExistingHeader>> existing = headersOfWalk(m_connection, m_items);
+        int newHeaders = 0;
+        for (qsizetype i = 0; i < m_items.size(); ++i) {
+            const StagedItem &item = m_items.at(i);
+            const bool sameHeader = i > 0 && item.account == m_items.at(i - 1).account && item.day == m_items.at(i - 1).day;
+            if (!sameHeader && !existing.value(item.account).contains(item.day))
+                ++newHeaders;
+        }
         statement::ImportedStatementWriter writer(m_connection);
-        db::Query header(m_connection, QStringLiteral("SELECT E.ID_EXTRATO_BANCARIO, E.SITUACAO FROM VERTA_FIN.EXTRATO_BANCARIO E\n"
-                                                      "WHERE E.DATA_MOVIMENTO = :DATA_MOVIMENTO\n"
-                                                      "  AND E.SEQUENCIAL_CONTA_CORRENTE = :CONTA"));
+        writer.reserveHeaderKeys(newHeaders);
         const auto code = [](const std::optional<qint64> &value) { return value ? QVariant(*value) : QVariant(); };
         double currentAccount = 0;
         QDate currentDay(1, 1, 1);
@@ -208,24 +229,22 @@ ImportSession::CommitOutcome ImportSession::commit()
             if (item.account != currentAccount || item.day != currentDay) {
                 currentAccount = item.account;
                 currentDay = item.day;
-                // LocalizaExtratoBancario: the items go into an existing header of the account and day
-                header.setParam(QStringLiteral("DATA_MOVIMENTO"), currentDay);
-                header.setParam(QStringLiteral("CONTA"), currentAccount);
-                header.open();
-                if (header.eof()) {
-                    header.close();
+                // the items go into an existing header of the account and day
+                const QHash<QDate, ExistingHeader> headers = existing.value(currentAccount);
+                const auto header = headers.constFind(currentDay);
+                if (header == headers.constEnd()) {
                     idExtratoBancario = writer.insertHeader(currentAccount, currentDay, m_fileBytes);
                     ++m_written.statements;
                 } else {
-                    idExtratoBancario = header.value(QStringLiteral("ID_EXTRATO_BANCARIO")).toDouble();
-                    if (header.value(QStringLiteral("SITUACAO")).toString() == QLatin1String("C"))
+                    idExtratoBancario = header->id;
+                    if (header->conciliated)
                         dataConciliada << shortDateText(currentDay);
-                    header.close();
                 }
             }
             writer.insertItem(idExtratoBancario, {code(item.codigoHistoricoBancario), item.documento, item.valor.toUnits(),
                                                   item.codigoEspecieMovimento, code(item.codigoEmpenho),
-                                                  code(item.codigoObjetoCusto)});
+                                                  code(item.codigoObjetoCusto)},
+                              m_written.items);
             ++m_written.items;
         }
         writer.finish();

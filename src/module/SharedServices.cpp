@@ -77,20 +77,33 @@ QVariant ValorConfiguracao(const QString &column)
 
 double ProximoValorSequencia(const QString &sequenceName)
 {
+    return ProximosValoresSequencia(sequenceName, 1).first();
+}
+
+QList<double> ProximosValoresSequencia(const QString &sequenceName, int count)
+{
     const QString name = sequenceName.trimmed();
+    QList<double> values;
     try {
         db::Query query(DataBase);
         // the name travels as a bound value; the engine resolves it to the sequence
-        query.setSql(QStringLiteral("SELECT nextval(:SEQUENCIA) SEQUENCIAL FROM DUAL"));
+        query.setSql(count == 1 ? QStringLiteral("SELECT nextval(:SEQUENCIA) SEQUENCIAL FROM DUAL")
+                                : QStringLiteral("WITH RECURSIVE vez (n) AS (SELECT 1 FROM DUAL UNION ALL\n"
+                                                 "                           SELECT n + 1 FROM vez WHERE n < :QUANTIDADE)\n"
+                                                 "SELECT nextval(:SEQUENCIA) SEQUENCIAL FROM vez"));
         query.setParam(QStringLiteral("SEQUENCIA"), name);
-        query.open();
-        bool ok = false;
-        const double value = query.value(QStringLiteral("SEQUENCIAL")).toDouble(&ok);
-        if (ok)
-            return value;
+        query.setParam(QStringLiteral("QUANTIDADE"), count);
+        for (query.open(); !query.eof(); query.next()) {
+            bool ok = false;
+            values << query.value(QStringLiteral("SEQUENCIAL")).toDouble(&ok);
+            if (!ok)
+                break;
+        }
     } catch (const ModuleError &) {
     }
-    throw ModuleError(QStringLiteral("Sequence ") + name + QStringLiteral(" não existe!"));
+    if (values.size() != count)
+        throw ModuleError(QStringLiteral("Sequence ") + name + QStringLiteral(" não existe!"));
+    return values;
 }
 
 QImage LogotipoEmpresa()

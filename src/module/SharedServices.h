@@ -28,6 +28,9 @@ QVariant ValorCampo(const QString &table, const QString &column, const QString &
 QVariant ValorConfiguracao(const QString &column);
 // Next value of a schema-qualified sequence; any failure becomes "Sequence <name> não existe!".
 double ProximoValorSequencia(const QString &sequenceName);
+// The next count values of the sequence in one statement, in the order the sequence gives them; fails as
+// ProximoValorSequencia does.
+QList<double> ProximosValoresSequencia(const QString &sequenceName, int count);
 // The current company's logo, or a null image (silently) when there is none or it cannot be read.
 QImage LogotipoEmpresa();
 // Whether the data set's current record shows a change (see the implementation for the rule).

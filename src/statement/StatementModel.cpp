@@ -130,10 +130,17 @@ ImportedStatementWriter::ImportedStatementWriter(db::Connection &connection)
 
 ImportedStatementWriter::~ImportedStatementWriter() = default;
 
+void ImportedStatementWriter::reserveHeaderKeys(int count)
+{
+    if (count > 0)
+        m_reservedKeys << ProximosValoresSequencia(QStringLiteral("VERTA_FIN.SQ_EXTRATO_BANCARIO"), count);
+}
+
 double ImportedStatementWriter::insertHeader(double sequencialContaCorrente, const QDate &dataMovimento,
                                              const QByteArray &arquivo)
 {
-    const double id = ProximoValorSequencia(QStringLiteral("VERTA_FIN.SQ_EXTRATO_BANCARIO"));
+    const double id = m_reservedKeys.isEmpty() ? ProximoValorSequencia(QStringLiteral("VERTA_FIN.SQ_EXTRATO_BANCARIO"))
+                                               : m_reservedKeys.takeFirst();
     m_header->setNumber(m_header->parameter(QStringLiteral("ID_EXTRATO_BANCARIO")), id);
     m_header->setNumber(m_header->parameter(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")), sequencialContaCorrente);
     m_header->setDate(m_header->parameter(QStringLiteral("DATA_MOVIMENTO")), dataMovimento);

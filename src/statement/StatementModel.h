@@ -46,7 +46,9 @@ public:
     explicit ImportedStatementWriter(db::Connection &connection);
     ~ImportedStatementWriter();
 
-    // Takes the key from VERTA_FIN.SQ_EXTRATO_BANCARIO and returns it.
+    // Takes the keys of so many headers from VERTA_FIN.SQ_EXTRATO_BANCARIO in one statement.
+    void reserveHeaderKeys(int count);
+    // Takes the key from VERTA_FIN.SQ_EXTRATO_BANCARIO (or the next reserved one) and returns it.
     double insertHeader(double sequencialContaCorrente, const QDate &dataMovimento, const QByteArray &arquivo);
     // tag: names the item in a failure (db::BulkRowError).
     void insertItem(double idExtratoBancario, const ImportedItem &item, qint64 tag = 0);
@@ -61,6 +63,7 @@ private:
     std::unique_ptr<db::BulkWrite> m_item;
     std::unique_ptr<Parameters> m_parameters;
     bool m_copyInPlace;
+    QList<double> m_reservedKeys;
     QByteArray m_fileSent;
     double m_firstHeader = 0;
 };
