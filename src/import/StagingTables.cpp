@@ -13,6 +13,12 @@ QString expression(const char *readerExpression, const char *parameter)
     return QString::fromUtf8(readerExpression ? readerExpression : parameter);
 }
 
+// The engine's refusal of an entry, named by the entry's line in the file (the tag of its row).
+ModuleError failureOfLine(const db::BulkRowError &error)
+{
+    return ModuleError(error.tag() > 0 ? QStringLiteral("Linha %1: %2").arg(error.tag()).arg(error.message()) : error.message());
+}
+
 } // namespace
 
 // Where each value of an entry goes among the insert's parameters (-1: the reader's insert has none).
@@ -118,7 +124,11 @@ void StagingTables::stage(const StatementEntry &entry)
     text(p.numeroDocumento, entry.numeroDocumento);
     if (p.id >= 0)
         text(p.id, entry.id);
-    insert.addRow(m_staged);
+    try {
+        insert.addRow(entry.line);
+    } catch (const db::BulkRowError &error) {
+        throw failureOfLine(error);
+    }
     ++m_staged;
     if (m_progress && !m_progress->count())
         throw ImportStopped();
@@ -126,8 +136,12 @@ void StagingTables::stage(const StatementEntry &entry)
 
 void StagingTables::finish()
 {
-    if (m_insert)
-        m_insert->flush();
+    try {
+        if (m_insert)
+            m_insert->flush();
+    } catch (const db::BulkRowError &error) {
+        throw failureOfLine(error);
+    }
 }
 
 } // namespace importer

@@ -28,7 +28,8 @@ public:
     // The file-wide values of every insert; set before the first.
     void setBalances(const FileBalances &balances) { m_balances = balances; }
     void stage(const StatementEntry &entry);
-    // Every entry staged so far is written; a failing one is reported with its place in the file.
+    // Every entry staged so far is written. An entry the database refuses (here or in stage()) is reported
+    // with its line, after the entries before it were staged as if each had been written on its own.
     void finish();
     int stagedCount() const { return m_staged; }
     // Where the staged count is reported; a stop asked for there ends the staging with ImportStopped.

@@ -503,6 +503,52 @@ TEST_P(ImportSequenceTest, AConversionErrorStopsTheRunWithTheEntriesStagedSoFar)
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 1);
 }
 
+TEST_P(ImportSequenceTest, AnEntryTheDatabaseRefusesIsNamedByItsLineAndTheEntriesBeforeItStayStaged)
+{
+    // the session's staging table refuses one description, as a constraint of the database would
+    if (GetParam() == testsupport::Engine::Postgres) {
+        database->exec(QStringLiteral("CREATE FUNCTION pg_temp.recusa() RETURNS trigger AS $$ BEGIN IF NEW.historico = 'RECUSADO' "
+                                      "THEN RAISE EXCEPTION 'historico recusado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        database->exec(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON pg_temp.temp_extrato_bancario "
+                                      "FOR EACH ROW EXECUTE FUNCTION pg_temp.recusa()"));
+    } else {
+        database->exec(QStringLiteral("CREATE TEMP TRIGGER recusa BEFORE INSERT ON temp_extrato_bancario "
+                                      "WHEN NEW.historico = 'RECUSADO' BEGIN SELECT RAISE(ABORT, 'historico recusado'); END"));
+    }
+    const struct
+    {
+        int bank;
+        FebrabanVariant variant;
+        int keptAfterRollback; // the generic reader commits each staged entry, Bradesco does not
+    } cases[] = {{341, FebrabanVariant::Generic, 2}, {237, FebrabanVariant::Bradesco, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bank);
+        database->exec(QStringLiteral("DELETE FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO"));
+        QStringList lines{febrabanFileHeader()};
+        for (const char *description : {"PRIMEIRA", "SEGUNDA", "RECUSADO", "QUARTA"}) {
+            FebrabanEntry e = entry(QLatin1String(description), 100, QStringLiteral("C"), QLatin1String(description));
+            e.bank = c.bank;
+            lines << febrabanDetail(e, c.variant);
+        }
+        const QString path = writeFile(QStringLiteral("recusa.ret"), fileOf(lines));
+        const ImportRequest r = c.bank == 341 ? request(path, Layout::Febraban) : requestFor(c.bank, path, Layout::Febraban);
+        ScriptedReview review;
+        try {
+            runImport(r, review);
+            ADD_FAILURE() << "no refusal";
+        } catch (const ModuleError &error) {
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Linha 4: "))) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("historico recusado"))) << error.message().toStdString();
+        }
+        EXPECT_EQ(review.shown, 0);
+        EXPECT_TRUE(database->connection().inTransaction());
+        EXPECT_EQ(column(QStringLiteral("SELECT historico FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO ORDER BY historico")),
+                  (QStringList{QStringLiteral("PRIMEIRA"), QStringLiteral("SEGUNDA")}));
+        endImport();
+        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), c.keptAfterRollback);
+    }
+}
+
 TEST_P(ImportSequenceTest, TxtEntriesKeepTheirCaseAndLoseLeadingZerosOfTheDocument)
 {
     addAgency(11, 341, QStringLiteral("123"), QStringLiteral("5"));
