@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 # Sources of each target: its fuzzer and the sources it exercises. A new target is one more line here.
 declare -A sources=(
   [ofx]="tests/fuzz/ofx_fuzzer.cpp src/import/YMOFXReader.cpp src/import/OfxTags.cpp src/import/OfxNumbers.cpp src/import/LineSource.cpp src/import/TextEncoding.cpp"
-  [fixedwidth]="tests/fuzz/fixedwidth_fuzzer.cpp src/import/LineSource.cpp src/import/TextEncoding.cpp src/import/FixedWidthRecord.cpp src/import/FebrabanFile.cpp src/import/TxtFile.cpp src/import/Cents.cpp src/import/ReaderTraits.cpp"
+  [fixedwidth]="tests/fuzz/fixedwidth_fuzzer.cpp src/import/LineSource.cpp src/import/TextEncoding.cpp src/import/FixedWidthRecord.cpp src/import/FebrabanFile.cpp src/import/TxtFile.cpp src/db/Cents.cpp src/import/ReaderTraits.cpp"
 )
 
 usage() {
