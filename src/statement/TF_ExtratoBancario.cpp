@@ -500,7 +500,7 @@ void TF_ExtratoBancario::B_ImportarClick()
         origin.codigoBanco = Q_Conta->value(QStringLiteral("CODIGO_BANCO")).toString();
         origin.codigoAgencia = Q_Conta->value(QStringLiteral("CODIGO_AGENCIA")).toString();
         origin.refreshList = [this] { refresh(); };
-        TF_ExtratoBancarioImportar::open(origin, this);
+        TF_ExtratoBancarioImportar::openModal(origin, this);
         return;
     }
     const QString dia = MainTable->value(QStringLiteral("DATA_MOVIMENTO")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
