@@ -13,6 +13,7 @@
 #include "StatementUndo.h"
 #include "TF_ExtratoBancarioDetalhe.h"
 #include "TF_ExtratoBancarioImportar.h"
+#include "TF_ExtratoBancarioRelatorio.h"
 #include "TF_PesquisaGlobal5.h"
 #include "UpdateSql.h"
 
@@ -101,7 +102,6 @@ TF_ExtratoBancario::TF_ExtratoBancario(QWidget *parent)
     : TF_EntryGrid5(parent),
       Q_Empresa(new db::DataSet(this)),
       Q_Conta(new db::DataSet(this)),
-      Q_ExtratoBancario(new db::DataSet(this)),
       m_conta(*Q_Conta, [this](const QString &sql) { return lookupAccount(sql); })
 {
     F_ExtratoBancario = this;
@@ -111,8 +111,6 @@ TF_ExtratoBancario::TF_ExtratoBancario(QWidget *parent)
     Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
     Q_Empresa->setSql(statement::companyListSql());
     Q_Conta->setObjectName(QStringLiteral("Q_Conta"));
-    Q_ExtratoBancario->setObjectName(QStringLiteral("Q_ExtratoBancario"));
-    Q_ExtratoBancario->setSql(statement::statementReportItemsSql());
 
     MainTable->setSql(statement::statementListSql());
     UPD_MainTable->setInsertSql(statement::headerInsertSql().split(u'\n'));
@@ -519,4 +517,19 @@ void TF_ExtratoBancario::B_DesfazerConciliacaoClick()
         return;
     statement::desfazerConciliacao(MainTable->connection(), MainTable->value(QStringLiteral("ID_EXTRATO_BANCARIO")));
     refresh();
+}
+
+void TF_ExtratoBancario::B_PrintClick()
+{
+    statement::SelecaoExtrato selecao;
+    selecao.sequencialContaCorrente = Sequencial_Conta_Corrente();
+    selecao.empresa = CB_Empresa->currentText();
+    selecao.mainTable = MainTable;
+    selecao.codigoBanco = L_Banco->text();
+    selecao.nomeBanco = L_BancoDescricao->text();
+    selecao.codigoAgencia = L_Agencia->text();
+    selecao.nomeAgencia = L_AgenciaDescricao->text();
+    selecao.logotipo = &m_logotipo;
+    TF_ExtratoBancarioRelatorio F_ExtratoBancarioRelatorio(selecao, this);
+    F_ExtratoBancarioRelatorio.exec();
 }

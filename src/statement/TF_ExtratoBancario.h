@@ -2,6 +2,7 @@
 
 #include "AccountSelection.h"
 #include "BrowserRowRules.h"
+#include "StatementReports.h"
 #include "TF_EntryGrid5.h"
 
 #include <QVariant>
@@ -43,8 +44,6 @@ public:
     db::DataSet *Q_Empresa;
     // The selected account's details.
     db::DataSet *Q_Conta;
-    // The items of the current statement, for the conference report.
-    db::DataSet *Q_ExtratoBancario;
 
     QComboBox *CB_Empresa;
     QLineEdit *Edit_Conta;
@@ -67,6 +66,8 @@ public slots:
     void B_AlteraClick() override;
     void B_ExcluiClick() override;
     void B_LocalizaClick() override;
+    // The report screen: the listing of the list or the conference of its current statement.
+    void B_PrintClick() override;
     void B_ImportarClick();
     void B_DesfazerConciliacaoClick();
 
@@ -91,6 +92,7 @@ private:
     statement::AccountSelection m_conta;
     statement::ImportAction m_importAction;
     TF_ExtratoBancarioDetalhe *m_detalhe;
+    statement::LogotipoUmaVez m_logotipo; // the conference's logo, read once for this screen
     bool m_leavingFields = false;
 };
 
