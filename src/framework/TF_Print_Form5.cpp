@@ -3,6 +3,7 @@
 #include "ExceptionHook.h"
 
 #include <QLayout>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QToolButton>
 
@@ -51,11 +52,17 @@ void TF_Print_Form5::B_SairClick()
 
 void TF_Print_Form5::clickGuarded(QToolButton *button, const ButtonHandler &handler)
 {
+    const QPointer<QWidget> focused = focusWidget();
     // A control that refuses its value (a number out of range) must not reach the report.
     if (!takeFocusAway() || BotaoClicado)
         return;
     BotaoClicado = true;
-    const auto release = qScopeGuard([this] { BotaoClicado = false; });
+    const auto release = qScopeGuard([this, focused] {
+        BotaoClicado = false;
+        // the keys go on where they were: to the option or field the report was chosen with
+        if (focused)
+            focused->setFocus(Qt::OtherFocusReason);
+    });
     handler(button);
 }
 

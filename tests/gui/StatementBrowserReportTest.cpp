@@ -44,11 +44,11 @@ protected:
         steps.then<TF_ExtratoBancarioRelatorio>([&](TF_ExtratoBancarioRelatorio *screen) {
             EXPECT_EQ(screen->windowTitle(), QStringLiteral("Imprime Extrato Bancário"));
             EXPECT_EQ(screen->SequencialContaCorrente.toInt(), 2);
-            auto *listagem = child<QRadioButton>(screen, "RB_Listagem");
+            // the options have the keys, also after a preview
             for (const char *option : options) {
-                listagem->setFocus(Qt::TabFocusReason);
+                EXPECT_TRUE(child<QRadioButton>(screen, "RB_Listagem")->hasFocus()) << option;
                 if (QLatin1String(option) == QLatin1String("RB_Conferencia"))
-                    QTest::keyClick(listagem, Qt::Key_Down);
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
                 EXPECT_TRUE(child<QRadioButton>(screen, option)->isChecked()) << option;
                 // the mnemonic clicks the button a moment later, as a click the user sees
                 const qsizetype before = shown.size();
