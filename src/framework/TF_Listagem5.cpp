@@ -1,98 +1,91 @@
 #include "TF_Listagem5.h"
 
+#include "ColumnSet.h"
 #include "DataGrid.h"
 #include "DataSetModel.h"
-
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QTextCursor>
-#include <QTextTable>
+#include "RodapeRelatorio.h"
+#include "TF_Preview.h"
 
 TF_Listagem5 *F_Listagem5 = nullptr;
 
 namespace {
 
-constexpr qreal bodyPointSize = 9;
-constexpr qreal titlePointSize = 13;
+constexpr double Gap = 2;             // mm between columns
+constexpr double MmPerPixel = 0.2646; // a grid column prints as wide as it shows on a 96 dpi screen
+
+report::TextStyle estilo(double points, bool bold = false)
+{
+    report::TextStyle style;
+    style.points = points;
+    style.bold = bold;
+    return style;
+}
 
 } // namespace
-
-TF_Listagem5::TF_Listagem5() = default;
 
 void TF_Listagem5::CriaRelatorio(const DataGrid *grid)
 {
     m_grid = grid;
 }
 
-QTextDocument &TF_Listagem5::document()
+report::Report TF_Listagem5::relatorio() const
 {
-    m_document.clear();
-    QFont font = m_document.defaultFont();
-    font.setPointSizeF(bodyPointSize);
-    m_document.setDefaultFont(font);
-    QTextCursor cursor(&m_document);
-
-    QTextCharFormat titleFormat;
-    titleFormat.setFontPointSize(titlePointSize);
-    titleFormat.setFontWeight(QFont::Bold);
-    cursor.insertText(m_title, titleFormat);
-    cursor.insertBlock();
-
     const DataSetModel *model = m_grid ? m_grid->dataModel() : nullptr;
-    if (!model)
-        return m_document;
-    QList<int> columns;
-    for (int column = 0; column < model->columnCount(); ++column)
-        if (!m_grid->isColumnHidden(column))
-            columns << column;
-    if (columns.isEmpty())
-        return m_document;
-
-    QTextTableFormat tableFormat;
-    tableFormat.setHeaderRowCount(1);
-    tableFormat.setCellPadding(3);
-    tableFormat.setCellSpacing(0);
-    tableFormat.setBorder(0.5);
-    tableFormat.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    tableFormat.setBorderCollapse(true);
-    tableFormat.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    QTextTable *table = cursor.insertTable(model->rowCount() + 1, int(columns.size()), tableFormat);
-
-    QTextCharFormat headerFormat;
-    headerFormat.setFontWeight(QFont::Bold);
-    for (int i = 0; i < columns.size(); ++i) {
-        QTextTableCell cell = table->cellAt(0, i);
-        QTextBlockFormat centred;
-        centred.setAlignment(Qt::AlignCenter);
-        QTextCursor header = cell.firstCursorPosition();
-        header.setBlockFormat(centred);
-        header.insertText(model->headerData(columns.at(i), Qt::Horizontal).toString(), headerFormat);
-        QTextCharFormat shaded = cell.format();
-        shaded.setBackground(QColor(0xE8, 0xEC, 0xF2));
-        cell.setFormat(shaded);
-    }
-    for (int row = 0; row < model->rowCount(); ++row) {
-        for (int i = 0; i < columns.size(); ++i) {
-            const QModelIndex index = model->index(row, columns.at(i));
-            QTextCursor cell = table->cellAt(row + 1, i).firstCursorPosition();
-            QTextBlockFormat alignment;
-            alignment.setAlignment(Qt::Alignment(model->data(index, Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask);
-            cell.setBlockFormat(alignment);
-            cell.insertText(model->data(index, Qt::DisplayRole).toString());
+    QList<int> shown;
+    double gridWidthMm = 0;
+    for (int column = 0; model && column < model->columnCount(); ++column)
+        if (!m_grid->isColumnHidden(column)) {
+            shown << column;
+            gridWidthMm += m_grid->columnWidth(column) * MmPerPixel;
         }
+    const double gaps = Gap * std::max<qsizetype>(0, shown.size() - 1);
+
+    // portrait when the grid's columns fit across it at their size on the screen; otherwise
+    // landscape, narrowed to the page when even that is too narrow
+    report::Report listagem;
+    listagem.title = m_title;
+    listagem.orientation = gridWidthMm + gaps <= listagem.bodyWidthMm() ? QPageLayout::Portrait : QPageLayout::Landscape;
+    const double width = listagem.bodyWidthMm();
+    const double scale = std::min(1.0, (width - gaps) / std::max(gridWidthMm, 1.0));
+
+    // the values are the texts the grid shows, so their formats and alignments are the grid's
+    std::vector<report::Column> columns;
+    QStringList fields;
+    for (int column : shown) {
+        const Qt::Alignment alignment =
+            Qt::Alignment(model->data(model->index(0, column), Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
+        fields << QString::number(column);
+        columns.push_back({model->headerData(column, Qt::Horizontal).toString(), fields.last(), report::Format::text(),
+                           m_grid->columnWidth(column) * MmPerPixel * scale, alignment ? alignment : Qt::AlignLeft, true});
     }
-    return m_document;
+    QVector<QVector<QVariant>> rows;
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        QVector<QVariant> values;
+        for (int column : shown)
+            values << model->data(model->index(row, column), Qt::DisplayRole);
+        rows << values;
+    }
+    const report::ColumnSet colunas(columns, Gap);
+
+    report::Band header(19);
+    header.label(QRectF(0, 0, width, 7), m_title, estilo(13, true));
+    header.rule(QLineF(0, 9, width, 9), 1);
+    if (!columns.empty()) {
+        header.box(QRectF(0, 12, colunas.widthMm(), 6), QColor(0xd9, 0xd9, 0xd9));
+        colunas.addCaptions(header, 12, 6, estilo(8, true));
+    }
+    listagem.pageHeader = header;
+
+    report::Band detail(5);
+    colunas.addFields(detail, 0.5, 4, estilo(8));
+    listagem.detail = detail;
+    listagem.pageFooter = RodapeRelatorio(width, true);
+    listagem.rows = report::RowSet(fields, rows);
+    return listagem;
 }
 
 void TF_Listagem5::Preview()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(m_title);
-    QPrintPreviewDialog preview(&printer);
-    preview.setObjectName(QStringLiteral("F_Listagem5Preview"));
-    preview.setWindowTitle(m_title);
-    QTextDocument &listing = document();
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&listing](QPrinter *target) { listing.print(target); });
-    preview.resize(1000, 760);
-    preview.exec();
+    TF_Preview preview;
+    preview.Execute(relatorio());
 }

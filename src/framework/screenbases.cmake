@@ -6,4 +6,5 @@ add_library(extrato_screenbases STATIC
   ${CMAKE_CURRENT_LIST_DIR}/TitleSort.cpp ${CMAKE_CURRENT_LIST_DIR}/TitleSort.h
 )
 target_include_directories(extrato_screenbases PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(extrato_screenbases PUBLIC extrato_lookups extrato_framework extrato_gridmodel extrato_core)
+target_link_libraries(extrato_screenbases PUBLIC extrato_lookups extrato_framework extrato_gridmodel extrato_core
+  extrato_report_screens)

@@ -4,6 +4,7 @@
 #include "ScreenBasesFixture.h"
 #include "TF_EntryGrid5.h"
 #include "TF_FiltroGlobal2.h"
+#include "ReportViewer.h"
 #include "TF_Listagem5.h"
 #include "SqlMarkers.h"
 #include "TitleSort.h"
@@ -318,16 +319,16 @@ TEST_P(EntryGrid5Test, PrintListsTheVisibleColumnsOfTheGridUnderTheScreensCaptio
     QString title;
     const WhenModal whileShown2([&](QWidget *preview) {
         EXPECT_NE(F_Listagem5, nullptr);
-        if (F_Listagem5) {
+        if (F_Listagem5)
             title = F_Listagem5->title();
-            listed = F_Listagem5->document().toPlainText();
-        }
+        if (auto *viewer = preview->findChild<report::ReportViewer *>())
+            listed = viewer->document().pages.front().lines().join(u'\n');
         preview->close();
     });
     press(Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(title, QStringLiteral("Listagem Lançamentos"));
-    for (const char *text : {"Código", "Histórico", "Valor", "Depósito", "1.500,00", "250,75", "Aplicação"})
-        EXPECT_TRUE(listed.contains(QString::fromUtf8(text))) << text;
+    for (const char *text : {"Listagem Lançamentos", "Código Histórico Valor", "Depósito 1.500,00", "250,75", "Aplicação"})
+        EXPECT_TRUE(listed.contains(QString::fromUtf8(text))) << text << "\n" << listed.toStdString();
     EXPECT_FALSE(listed.contains(QStringLiteral("Data"))) << "hidden columns are not listed";
     EXPECT_FALSE(listed.contains(QStringLiteral("Tarifa"))) << "only the rows of the list";
     EXPECT_EQ(F_Listagem5, nullptr);
