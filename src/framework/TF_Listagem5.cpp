@@ -13,14 +13,6 @@ namespace {
 constexpr double Gap = 2;             // mm between columns
 constexpr double MmPerPixel = 0.2646; // a grid column prints as wide as it shows on a 96 dpi screen
 
-report::TextStyle estilo(double points, bool bold = false)
-{
-    report::TextStyle style;
-    style.points = points;
-    style.bold = bold;
-    return style;
-}
-
 } // namespace
 
 void TF_Listagem5::CriaRelatorio(const DataGrid *grid)
@@ -68,16 +60,16 @@ report::Report TF_Listagem5::relatorio() const
     const report::ColumnSet colunas(columns, Gap);
 
     report::Band header(19);
-    header.label(QRectF(0, 0, width, 7), m_title, estilo(13, true));
+    header.label(QRectF(0, 0, width, 7), m_title, report::textStyle(13, true));
     header.rule(QLineF(0, 9, width, 9), 1);
     if (!columns.empty()) {
         header.box(QRectF(0, 12, colunas.widthMm(), 6), QColor(0xd9, 0xd9, 0xd9));
-        colunas.addCaptions(header, 12, 6, estilo(8, true));
+        colunas.addCaptions(header, 12, 6, report::textStyle(8, true));
     }
     listagem.pageHeader = header;
 
     report::Band detail(5);
-    colunas.addFields(detail, 0.5, 4, estilo(8));
+    colunas.addFields(detail, 0.5, 4, report::textStyle(8));
     listagem.detail = detail;
     listagem.pageFooter = RodapeRelatorio(width, true);
     listagem.rows = report::RowSet(fields, rows);

@@ -4,19 +4,6 @@
 
 namespace importer {
 
-namespace {
-
-report::TextStyle estilo(double points, bool bold = false, Qt::Alignment alignment = Qt::AlignLeft)
-{
-    report::TextStyle style;
-    style.points = points;
-    style.bold = bold;
-    style.alignment = alignment;
-    return style;
-}
-
-} // namespace
-
 report::Report RB_Inconsistencias(const QVector<InconsistencySummary> &inconsistencias)
 {
     report::Report relatorio;
@@ -26,10 +13,10 @@ report::Report RB_Inconsistencias(const QVector<InconsistencySummary> &inconsist
     const double metade = (width - 4) / 2;
 
     report::Band header(16);
-    header.label(QRectF(0, 0, width, 7), relatorio.title, estilo(12, true));
+    header.label(QRectF(0, 0, width, 7), relatorio.title, report::textStyle(12, true));
     header.rule(QLineF(0, 8, width, 8), 1);
-    header.label(QRectF(0, 9.5, metade, 5), QStringLiteral("Erro"), estilo(8, true));
-    header.label(QRectF(metade + 4, 9.5, metade, 5), QStringLiteral("Solução"), estilo(8, true));
+    header.label(QRectF(0, 9.5, metade, 5), QStringLiteral("Erro"), report::textStyle(8, true));
+    header.label(QRectF(metade + 4, 9.5, metade, 5), QStringLiteral("Solução"), report::textStyle(8, true));
     header.rule(QLineF(0, 15, width, 15), 0.5);
     relatorio.pageHeader = header;
 
@@ -37,11 +24,11 @@ report::Report RB_Inconsistencias(const QVector<InconsistencySummary> &inconsist
     grupo.box(QRectF(0, 1.5, width, 6), QColor(0xee, 0xee, 0xee), 0.75);
     grupo.text(QRectF(2, 1.5, width - 4, 6),
                [](const report::Context &context) { return QStringLiteral("Tipo: ") + context.value(QStringLiteral("TIPO")).toString(); },
-               estilo(9, true));
+               report::textStyle(9, true));
     relatorio.groupHeader = grupo;
     relatorio.groupField = QStringLiteral("TIPO");
 
-    report::TextStyle justificado = estilo(6, false, Qt::AlignJustify);
+    report::TextStyle justificado = report::textStyle(6, false, Qt::AlignJustify);
     justificado.grows = true;
     report::Band detail(4.5);
     detail.field(QRectF(0, 1, metade, 3), QStringLiteral("ERRO"), report::Format::text(), justificado);
@@ -55,7 +42,7 @@ report::Report RB_Inconsistencias(const QVector<InconsistencySummary> &inconsist
                      return QStringLiteral("Número de inconsistências encontradas: ")
                             + QString::number(context.count(QStringLiteral("ERRO")));
                  },
-                 estilo(8, true));
+                 report::textStyle(8, true));
     relatorio.summary = summary;
 
     relatorio.pageFooter = RodapeRelatorio(width, false);

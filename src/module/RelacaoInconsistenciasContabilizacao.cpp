@@ -5,18 +5,6 @@
 #include "DisplayFormat.h"
 #include "RodapeRelatorio.h"
 
-namespace {
-
-report::TextStyle estilo(double points, bool bold = false)
-{
-    report::TextStyle style;
-    style.points = points;
-    style.bold = bold;
-    return style;
-}
-
-} // namespace
-
 report::Report RelacaoInconsistenciasContabilizacao(const db::DataSet &Q_Inconsistencia, const QString &pplbEmpresa,
                                                     const QString &pplbPeriodo)
 {
@@ -35,18 +23,18 @@ report::Report RelacaoInconsistenciasContabilizacao(const db::DataSet &Q_Inconsi
     });
 
     report::Band header(28);
-    header.label(QRectF(0, 0, width, 7), relatorio.title, estilo(12, true));
+    header.label(QRectF(0, 0, width, 7), relatorio.title, report::textStyle(12, true));
     header.rule(QLineF(0, 8, width, 8), 1);
-    header.label(QRectF(0, 9.5, 18, 4.5), QStringLiteral("Empresa:"), estilo(8, true));
-    header.label(QRectF(18, 9.5, width - 18, 4.5), pplbEmpresa, estilo(8));
-    header.label(QRectF(0, 14, 18, 4.5), QStringLiteral("Período:"), estilo(8, true));
-    header.label(QRectF(18, 14, width - 18, 4.5), pplbPeriodo, estilo(8));
+    header.label(QRectF(0, 9.5, 18, 4.5), QStringLiteral("Empresa:"), report::textStyle(8, true));
+    header.label(QRectF(18, 9.5, width - 18, 4.5), pplbEmpresa, report::textStyle(8));
+    header.label(QRectF(0, 14, 18, 4.5), QStringLiteral("Período:"), report::textStyle(8, true));
+    header.label(QRectF(18, 14, width - 18, 4.5), pplbPeriodo, report::textStyle(8));
     header.box(QRectF(0, 20.5, width, 6), QColor(0xd9, 0xd9, 0xd9));
-    colunas.addCaptions(header, 20.5, 6, estilo(8, true));
+    colunas.addCaptions(header, 20.5, 6, report::textStyle(8, true));
     relatorio.pageHeader = header;
 
     report::Band detail(5);
-    colunas.addFields(detail, 0.5, 4, estilo(7.5));
+    colunas.addFields(detail, 0.5, 4, report::textStyle(7.5));
     relatorio.detail = detail;
 
     report::Band summary(9);
@@ -55,7 +43,7 @@ report::Report RelacaoInconsistenciasContabilizacao(const db::DataSet &Q_Inconsi
                  [](const report::Context &context) {
                      return db::formatFloat(QStringLiteral("Total:,0"), context.rowCount());
                  },
-                 estilo(8, true));
+                 report::textStyle(8, true));
     relatorio.summary = summary;
 
     relatorio.pageFooter = RodapeRelatorio(width, true);

@@ -59,6 +59,16 @@ struct TextStyle
     bool grows = false;
 };
 
+// The style most texts of a layout take: a size, bold or not, an alignment.
+inline TextStyle textStyle(double points, bool bold = false, Qt::Alignment alignment = Qt::AlignLeft)
+{
+    TextStyle style;
+    style.points = points;
+    style.bold = bold;
+    style.alignment = alignment;
+    return style;
+}
+
 // Positions and sizes of the elements are millimetres from the top-left corner of their band, whose
 // left edge is the page's left margin.
 struct TextElement

@@ -11,15 +11,6 @@ namespace statement {
 
 namespace {
 
-report::TextStyle estilo(double points, bool bold = false, Qt::Alignment alignment = Qt::AlignLeft)
-{
-    report::TextStyle style;
-    style.points = points;
-    style.bold = bold;
-    style.alignment = alignment;
-    return style;
-}
-
 // Q_Conta's row for the account; empty values when the account is not active (or not there).
 report::RowSet contaDoRelatorio(const QVariant &sequencialContaCorrente)
 {
@@ -33,10 +24,10 @@ report::RowSet contaDoRelatorio(const QVariant &sequencialContaCorrente)
 // One line of the account block: the caption, the code right-aligned, a dash and the name.
 void linhaDaConta(report::Band &band, double top, const QString &caption, const QString &code, const QString &name)
 {
-    band.label(QRectF(0, top, 16, 4.5), caption, estilo(9, true));
-    band.label(QRectF(16, top, 16, 4.5), code, estilo(9, false, Qt::AlignRight));
-    band.label(QRectF(33, top, 3, 4.5), QStringLiteral("-"), estilo(9));
-    band.label(QRectF(37, top, 150, 4.5), name, estilo(9));
+    band.label(QRectF(0, top, 16, 4.5), caption, report::textStyle(9, true));
+    band.label(QRectF(16, top, 16, 4.5), code, report::textStyle(9, false, Qt::AlignRight));
+    band.label(QRectF(33, top, 3, 4.5), QStringLiteral("-"), report::textStyle(9));
+    band.label(QRectF(37, top, 150, 4.5), name, report::textStyle(9));
 }
 
 QVariant valorAtual(const db::DataSet *mainTable, const QString &field)
@@ -83,17 +74,17 @@ report::Report ppReport1(const db::DataSet &mainTable, const QVariant &sequencia
         3);
 
     report::Band header(33);
-    header.label(QRectF(0, 0, width, 8), ppReport1.title, estilo(14, true, Qt::AlignHCenter));
+    header.label(QRectF(0, 0, width, 8), ppReport1.title, report::textStyle(14, true, Qt::AlignHCenter));
     header.rule(QLineF(0, 9.5, width, 9.5), 1);
     linhaDaConta(header, 11, QStringLiteral("Banco:"), campo("CODIGO_BANCO"), campo("NOME_BANCO"));
     linhaDaConta(header, 15.5, QStringLiteral("Agência:"), campo("CODIGO_AGENCIA"), campo("NOME_AGENCIA"));
     linhaDaConta(header, 20, QStringLiteral("Conta:"), campo("NUMERO_CONTA"), campo("NOME_CONTA"));
     header.box(QRectF(0, 26, width, 6), QColor(0xd9, 0xd9, 0xd9));
-    colunas.addCaptions(header, 26, 6, estilo(8, true));
+    colunas.addCaptions(header, 26, 6, report::textStyle(8, true));
     ppReport1.pageHeader = header;
 
     report::Band detail(5);
-    colunas.addFields(detail, 0.5, 4, estilo(8));
+    colunas.addFields(detail, 0.5, 4, report::textStyle(8));
     ppReport1.detail = detail;
 
     ppReport1.pageFooter = RodapeRelatorio(width, true);
@@ -143,11 +134,11 @@ report::Report ppReportConferencia(const SelecaoExtrato &selecao)
 
     report::Band header(41);
     header.image(QRectF(0, 0, 20, 16), logo);
-    header.label(QRectF(width - 180, 0, 180, 8), ppReportConferencia.title, estilo(14, true, Qt::AlignRight));
+    header.label(QRectF(width - 180, 0, 180, 8), ppReportConferencia.title, report::textStyle(14, true, Qt::AlignRight));
     header.rule(QLineF(0, 17.5, width, 17.5), 1);
-    report::TextStyle legenda = estilo(8.5, true);
+    report::TextStyle legenda = report::textStyle(8.5, true);
     legenda.italic = true;
-    report::TextStyle valor = estilo(8.5);
+    report::TextStyle valor = report::textStyle(8.5);
     valor.italic = true;
     for (int linha = 0; linha < 3; ++linha) {
         const double top = 19 + linha * 4.5;
@@ -159,12 +150,12 @@ report::Report ppReportConferencia(const SelecaoExtrato &selecao)
         header.label(QRectF(170, top, width - 170, 4.5), direita[1], valor);
     }
     header.rule(QLineF(0, 33.5, width, 33.5), 1);
-    colunas.addCaptions(header, 34.5, 5, estilo(8, true));
+    colunas.addCaptions(header, 34.5, 5, report::textStyle(8, true));
     header.rule(QLineF(0, 40, width, 40), 0.5);
     ppReportConferencia.pageHeader = header;
 
     report::Band detail(5);
-    colunas.addFields(detail, 0.5, 4, estilo(8));
+    colunas.addFields(detail, 0.5, 4, report::textStyle(8));
     ppReportConferencia.detail = detail;
 
     ppReportConferencia.pageFooter = RodapeRelatorio(width, true);
