@@ -335,6 +335,8 @@ Measurement measureCommandLine(Engine engine, Layout layout, const QString &path
     };
     const ToolRun small = runOn(tiny);
     const ToolRun run = runOn(path);
+    if (run.checkBeginsMs == 0)
+        fail(QStringLiteral("extrato import não disse quando a verificação começou"));
     Measurement result;
     result.fileBytes = QFileInfo(path).size();
     result.stageMs = run.checkBeginsMs;

@@ -8,6 +8,7 @@
 #include "StagingRow.h"
 
 #include <cmath>
+#include <string>
 
 namespace cli {
 
@@ -25,6 +26,8 @@ const char *kindName(MessageKind kind)
 class JsonObject
 {
 public:
+    JsonObject() { m_out.reserve(1024); }
+
     JsonObject &text(const char *name, const QString &value)
     {
         key(name);
@@ -32,31 +35,19 @@ public:
             m_out += "null";
             return *this;
         }
+        const QByteArray utf8 = value.toUtf8();
         m_out += '"';
-        for (const char c : value.toUtf8()) {
-            switch (c) {
-            case '"':
-                m_out += "\\\"";
-                break;
-            case '\\':
-                m_out += "\\\\";
-                break;
-            case '\n':
-                m_out += "\\n";
-                break;
-            case '\r':
-                m_out += "\\r";
-                break;
-            case '\t':
-                m_out += "\\t";
-                break;
-            default:
-                if (uchar(c) < 0x20)
-                    m_out += "\\u00" + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
-                else
-                    m_out += c;
-            }
+        // runs of bytes that need no escape are copied whole
+        qsizetype run = 0;
+        for (qsizetype i = 0; i < utf8.size(); ++i) {
+            const uchar c = uchar(utf8.at(i));
+            if (c >= 0x20 && c != '"' && c != '\\')
+                continue;
+            m_out.append(utf8.constData() + run, size_t(i - run));
+            escape(c);
+            run = i + 1;
         }
+        m_out.append(utf8.constData() + run, size_t(utf8.size() - run));
         m_out += '"';
         return *this;
     }
@@ -68,9 +59,9 @@ public:
         if (value.isNull())
             m_out += "null";
         else if (std::floor(number) == number && std::fabs(number) < 9e15)
-            m_out += QByteArray::number(qint64(number));
+            append(QByteArray::number(qint64(number)));
         else
-            m_out += QByteArray::number(number, 'g', 17);
+            append(QByteArray::number(number, 'g', 17));
         return *this;
     }
 
@@ -78,7 +69,7 @@ public:
     JsonObject &money(const char *name, const db::Cents &amount)
     {
         key(name);
-        m_out += amount.toDecimalText().toLatin1();
+        append(amount.toDecimalText().toLatin1());
         return *this;
     }
 
@@ -87,17 +78,47 @@ public:
         return text(name, date.isValid() ? date.toString(Qt::ISODate) : QString());
     }
 
-    QByteArray done() { return m_out + '}'; }
+    QByteArray done()
+    {
+        m_out += '}';
+        return QByteArray(m_out.data(), qsizetype(m_out.size()));
+    }
 
 private:
+    void escape(uchar c)
+    {
+        switch (c) {
+        case '"':
+            m_out += "\\\"";
+            break;
+        case '\\':
+            m_out += "\\\\";
+            break;
+        case '\n':
+            m_out += "\\n";
+            break;
+        case '\r':
+            m_out += "\\r";
+            break;
+        case '\t':
+            m_out += "\\t";
+            break;
+        default:
+            append("\\u00" + QByteArray::number(c, 16).rightJustified(2, '0'));
+        }
+    }
+
     void key(const char *name)
     {
-        m_out += m_out.isEmpty() ? "{\"" : ", \"";
+        m_out += m_out.empty() ? "{\"" : ", \"";
         m_out += name;
         m_out += "\": ";
     }
 
-    QByteArray m_out;
+    void append(const QByteArray &bytes) { m_out.append(bytes.constData(), size_t(bytes.size())); }
+
+    // std::string: a member is many short appends, which it makes without a call each
+    std::string m_out;
 };
 
 QByteArray stagedJson(const importer::StagingRow &row)

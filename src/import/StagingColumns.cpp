@@ -9,11 +9,29 @@ namespace {
 
 const QString StagingTable = QStringLiteral("temp_extrato_bancario");
 
-const erp::Column &column(const char *name)
+int sizeOf(const char *name)
 {
     const erp::Column *found = erp::connectionPrivateColumn(StagingTable, QLatin1String(name));
     Q_ASSERT(found);
-    return *found;
+    return found->size;
+}
+
+// The sizes of the staging columns that take the file's values, looked up once: every entry is tested.
+struct StagingSizes
+{
+    int banco = sizeOf("BANCO");
+    int agencia = sizeOf("AGENCIA");
+    int digitoAgencia = sizeOf("DIGITO_AGENCIA");
+    int conta = sizeOf("CONTA");
+    int digitoConta = sizeOf("DIGITO_CONTA");
+    int historico = sizeOf("HISTORICO");
+    int numeroDocumento = sizeOf("NUMERO_DOCUMENTO");
+};
+
+const StagingSizes &sizes()
+{
+    static const StagingSizes staging;
+    return staging;
 }
 
 // "Linha 12, campo dígito da conta" or, for a value of the whole file, "Campo saldo inicial".
@@ -23,37 +41,62 @@ QString fieldOf(int line, const char *field)
                     : QStringLiteral("Campo %1").arg(QString::fromUtf8(field));
 }
 
-// A text is staged trimmed.
-void requireText(const QString &value, const char *columnName, int line, const char *field)
+// The length of a text once trimmed, without making the trimmed copy.
+qsizetype trimmedSize(const QString &value)
 {
-    const QString staged = value.trimmed();
-    const int size = column(columnName).size;
-    if (staged.size() > size)
-        throw ModuleError(QStringLiteral("%1: '%2' tem %3 caracteres, mais do que os %4 permitidos.")
-                              .arg(fieldOf(line, field), staged)
-                              .arg(staged.size())
-                              .arg(size));
+    qsizetype first = 0;
+    qsizetype end = value.size();
+    while (first < end && value.at(first).isSpace())
+        ++first;
+    while (end > first && value.at(end - 1).isSpace())
+        --end;
+    return end - first;
 }
 
-void requireDigits(const QString &digits, int allowed, int line, const char *field)
+// A text is staged trimmed.
+void requireText(const QString &value, int size, int line, const char *field)
 {
-    if (digits.size() > allowed)
+    if (trimmedSize(value) <= size)
+        return;
+    const QString staged = value.trimmed();
+    throw ModuleError(QStringLiteral("%1: '%2' tem %3 caracteres, mais do que os %4 permitidos.")
+                          .arg(fieldOf(line, field), staged)
+                          .arg(staged.size())
+                          .arg(size));
+}
+
+int digitCount(quint64 value)
+{
+    int digits = 1;
+    for (; value >= 10; value /= 10)
+        ++digits;
+    return digits;
+}
+
+void requireDigits(quint64 value, int digits, int allowed, int line, const char *field)
+{
+    if (digits > allowed)
         throw ModuleError(QStringLiteral("%1: '%2' tem %3 dígitos, mais do que os %4 permitidos.")
-                              .arg(fieldOf(line, field), digits)
-                              .arg(digits.size())
+                              .arg(fieldOf(line, field))
+                              .arg(value)
+                              .arg(digits)
                               .arg(allowed));
 }
 
-void requireNumber(qint64 value, const char *columnName, int line, const char *field)
+void requireNumber(qint64 value, int size, int line, const char *field)
 {
-    requireDigits(QString::number(value < 0 ? -value : value), column(columnName).size, line, field);
+    const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    requireDigits(magnitude, digitCount(magnitude), size, line, field);
 }
 
+// The whole part of an amount: zero takes no digit.
 void requireMoney(const Cents &amount, int line, const char *field)
 {
+    static_assert(erp::MoneyScale == 2, "an amount's whole part is its cents over 100");
     constexpr int IntegerDigits = erp::MoneyPrecision - erp::MoneyScale;
-    const QString integer = amount.abs().toDecimalText().section(u'.', 0, 0);
-    requireDigits(integer == QLatin1String("0") ? QString() : integer, IntegerDigits, line, field);
+    const qint64 cents = amount.cents();
+    const quint64 whole = (cents < 0 ? 0 - quint64(cents) : quint64(cents)) / 100;
+    requireDigits(whole, whole == 0 ? 0 : digitCount(whole), IntegerDigits, line, field);
 }
 
 } // namespace
@@ -62,15 +105,16 @@ void requireFitsStaging(const StatementEntry &entry)
 {
     const int accountLine = entry.accountLine > 0 ? entry.accountLine : entry.line;
     const int bankLine = entry.bankLine > 0 ? entry.bankLine : accountLine;
-    requireNumber(entry.banco, "BANCO", bankLine, "banco");
+    const StagingSizes &size = sizes();
+    requireNumber(entry.banco, size.banco, bankLine, "banco");
     if (!entry.agencia.isNull())
-        requireNumber(entry.agencia.toLongLong(), "AGENCIA", accountLine, "agência");
-    requireText(entry.digitoAgencia, "DIGITO_AGENCIA", accountLine, "dígito da agência");
-    requireNumber(entry.conta, "CONTA", accountLine, "conta");
-    requireText(entry.digitoConta, "DIGITO_CONTA", accountLine, "dígito da conta");
+        requireNumber(entry.agencia.toLongLong(), size.agencia, accountLine, "agência");
+    requireText(entry.digitoAgencia, size.digitoAgencia, accountLine, "dígito da agência");
+    requireNumber(entry.conta, size.conta, accountLine, "conta");
+    requireText(entry.digitoConta, size.digitoConta, accountLine, "dígito da conta");
     requireMoney(entry.valor, entry.line, "valor");
-    requireText(entry.historico, "HISTORICO", entry.line, "histórico");
-    requireText(entry.numeroDocumento.trimmed().isEmpty() ? entry.id : entry.numeroDocumento, "NUMERO_DOCUMENTO", entry.line,
+    requireText(entry.historico, size.historico, entry.line, "histórico");
+    requireText(trimmedSize(entry.numeroDocumento) == 0 ? entry.id : entry.numeroDocumento, size.numeroDocumento, entry.line,
                 "documento");
 }
 

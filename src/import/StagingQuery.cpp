@@ -94,15 +94,17 @@ QString StagingQuery::sql()
                                    describeType(QStringLiteral("em.TIPO")));
 
     // the entries grouped on everything but the amount (the description upper-cased), and the
-    // agency and account of each distinct account of the file with their texts
+    // agency and account of each distinct account of the file with their texts; the keys that tell
+    // entries apart come first, so that the engine's sort compares few of them (a file's entries
+    // mostly share their bank, account and balances)
     const QString groups = QStringLiteral(
         "agrupado AS MATERIALIZED (\n"
         "  SELECT t.BANCO, t.AGENCIA, t.DIGITO_AGENCIA, t.CONTA, t.DIGITO_CONTA, t.DATA_LANCAMENTO, t.TIPO,\n"
         "         UPPER(t.HISTORICO) HISTORICO, t.NUMERO_DOCUMENTO, t.SALDO_INICIAL, t.TOTAL_DEBITO, t.TOTAL_CREDITO,\n"
         "         ROUND(SUM(t.VALOR), 2) VALOR, COALESCE(UPPER(t.HISTORICO), '') CHAVE_HISTORICO, COALESCE(t.TIPO, '') CHAVE_TIPO\n"
         "  FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO t\n"
-        "  GROUP BY t.BANCO, t.AGENCIA, t.DIGITO_AGENCIA, t.CONTA, t.DIGITO_CONTA, t.DATA_LANCAMENTO, t.TIPO,\n"
-        "           UPPER(t.HISTORICO), t.NUMERO_DOCUMENTO, t.SALDO_INICIAL, t.TOTAL_DEBITO, t.TOTAL_CREDITO\n"
+        "  GROUP BY t.DATA_LANCAMENTO, t.NUMERO_DOCUMENTO, UPPER(t.HISTORICO), t.TIPO, t.BANCO, t.AGENCIA, t.DIGITO_AGENCIA,\n"
+        "           t.CONTA, t.DIGITO_CONTA, t.SALDO_INICIAL, t.TOTAL_DEBITO, t.TOTAL_CREDITO\n"
         "),\n"
         "conta AS MATERIALIZED (\n"
         "  SELECT a.*, %3 AGENCIA_TEXTO, %4 CONTA_TEXTO,\n"

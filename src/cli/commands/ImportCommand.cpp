@@ -6,6 +6,7 @@
 #include "ErpDatabase.h"
 #include "ImportReport.h"
 #include "ImportRun.h"
+#include "ImportProgress.h"
 #include "ImportSequence.h"
 #include "ImportSession.h"
 #include "InconsistencyRules.h"
@@ -48,6 +49,47 @@ public:
 private:
     bool m_commit;
     cli::ImportReport &m_report;
+};
+
+// A long run tells on the standard error how far it is: every LongRun entries of a step, and when the
+// check of a long staging begins ("preparação: 10000 lançamentos", "verificação: 0 lançamentos").
+class ProgressOnStandardError : public ImportProgress
+{
+public:
+    bool advance(ImportStep step, qint64 done, qint64 total) override
+    {
+        if (step == ImportStep::Staging)
+            m_staged = done;
+        const bool longCheckBegins = step == ImportStep::Checking && done == 0 && m_staged >= LongRun;
+        if (!longCheckBegins && (done == 0 || done % LongRun != 0))
+            return true;
+        QTextStream &err = cli::standardError();
+        err << stepName(step) << ": " << done;
+        if (total > 0)
+            err << " de " << total;
+        err << " lançamentos" << Qt::endl;
+        return true;
+    }
+
+private:
+    static constexpr qint64 LongRun = 10000;
+
+    static const char *stepName(ImportStep step)
+    {
+        switch (step) {
+        case ImportStep::Reading:
+            return "leitura";
+        case ImportStep::Staging:
+            return "preparação";
+        case ImportStep::Checking:
+            return "verificação";
+        case ImportStep::Committing:
+            break;
+        }
+        return "gravação";
+    }
+
+    qint64 m_staged = 0;
 };
 
 int importFile(const cli::Command &command, QStringList arguments)
@@ -97,9 +139,10 @@ int importFile(const cli::Command &command, QStringList arguments)
     cli::ImportReport report(options->isSet(QStringLiteral("json")) ? cli::ImportReport::Format::Json
                                                                      : cli::ImportReport::Format::Text);
     CommandLineReview review(commit, report);
+    ProgressOnStandardError progress;
     RunOutcome outcome = RunOutcome::Stopped;
     try {
-        outcome = runImport(request, review);
+        outcome = runImport(request, review, &progress);
     } catch (const ModuleError &error) {
         // a conversion or database failure: the run stopped there
         responder.answer(MessageKind::Error, error.message(), MessageButtons::Ok);
