@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 using testsupport::DatabaseTest;
-using testsupport::Engine;
 
 namespace {
 
@@ -44,22 +43,6 @@ protected:
                                 {{QStringLiteral("id"), statement}})
             .toString();
     }
-
-    // Makes the database refuse the given statement on a table, as a constraint of the ERP would.
-    void refuse(const QString &event, const QString &table)
-    {
-        if (GetParam() == Engine::Sqlite) {
-            database->exec(QStringLiteral("CREATE TRIGGER verta_fin.recusa BEFORE %1 ON %2 "
-                                          "BEGIN SELECT RAISE(ABORT, 'recusado pelo banco'); END")
-                               .arg(event, table));
-        } else {
-            database->exec(QStringLiteral("CREATE FUNCTION verta_fin.recusa() RETURNS trigger LANGUAGE plpgsql AS "
-                                          "'BEGIN RAISE EXCEPTION ''recusado pelo banco''; END'"));
-            database->exec(QStringLiteral("CREATE TRIGGER recusa BEFORE %1 ON verta_fin.%2 FOR EACH ROW "
-                                          "EXECUTE FUNCTION verta_fin.recusa()")
-                               .arg(event, table));
-        }
-    }
 };
 
 TEST_P(StatementUndoTest, UndoingAnImportRemovesTheStatementWithItsItems)
@@ -73,7 +56,7 @@ TEST_P(StatementUndoTest, UndoingAnImportRemovesTheStatementWithItsItems)
 
 TEST_P(StatementUndoTest, UndoingAnImportThatFailsHalfWayLeavesEverything)
 {
-    refuse(QStringLiteral("DELETE"), QStringLiteral("extrato_bancario"));
+    database->refuse(QStringLiteral("DELETE"), QStringLiteral("extrato_bancario"));
     EXPECT_THROW(statement::desfazerImportacao(database->connection(), 1), ModuleError);
     EXPECT_EQ(count(QStringLiteral("EXTRATO_BANCARIO"), 1), 1);
     EXPECT_EQ(count(QStringLiteral("EXTRATO_BANCARIO_ITEM"), 1), 2);
@@ -92,7 +75,7 @@ TEST_P(StatementUndoTest, UndoingAReconciliationReopensTheStatement)
 
 TEST_P(StatementUndoTest, UndoingAReconciliationThatFailsHalfWayLeavesItReconciled)
 {
-    refuse(QStringLiteral("UPDATE"), QStringLiteral("extrato_bancario_item"));
+    database->refuse(QStringLiteral("UPDATE"), QStringLiteral("extrato_bancario_item"));
     EXPECT_THROW(statement::desfazerConciliacao(database->connection(), 2), ModuleError);
     EXPECT_EQ(situacao(2), QStringLiteral("C"));
     EXPECT_FALSE(database->connection().inTransaction());

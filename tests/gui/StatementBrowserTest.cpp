@@ -231,7 +231,7 @@ TEST_P(StatementBrowserTest, UndoingAReconciliationThatTheDatabaseRefusesChanges
     typeAccount(QStringLiteral("0012345"));
     listPeriod(May1, May31);
     selectRow(rowOf(May2));
-    refuse(QStringLiteral("UPDATE"), QStringLiteral("extrato_bancario_item"));
+    database->refuse(QStringLiteral("UPDATE"), QStringLiteral("extrato_bancario_item"));
     QTest::mouseClick(button("B_DesfazerConciliacao"), Qt::LeftButton);
     ASSERT_EQ(messages->messages().size(), 2);
     EXPECT_EQ(messages->messages().at(1).kind, MessageKind::Error);
@@ -304,7 +304,7 @@ TEST_P(StatementBrowserTest, DeleteThatTheDatabaseRefusesLeavesTheStatement)
     typeAccount(QStringLiteral("41235"));
     listPeriod(May1, May31);
     selectRow(rowOf(May2));
-    refuse(QStringLiteral("DELETE"), QStringLiteral("extrato_bancario"));
+    database->refuse(QStringLiteral("DELETE"), QStringLiteral("extrato_bancario"));
     QTest::mouseClick(button("B_Exclui"), Qt::LeftButton);
     ASSERT_EQ(messages->messages().size(), 2);
     EXPECT_EQ(messages->messages().at(1).kind, MessageKind::Error);

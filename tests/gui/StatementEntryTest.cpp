@@ -186,7 +186,7 @@ TEST_P(StatementEntryTest, DayTypedAfterTheFirstAddIsNotStoredAndClosingLeavesTh
 
 TEST_P(StatementEntryTest, HeaderThatTheDatabaseRefusesStartsNoItem)
 {
-    refuse(QStringLiteral("INSERT"), QStringLiteral("extrato_bancario"));
+    database->refuse(QStringLiteral("INSERT"), QStringLiteral("extrato_bancario"));
     open();
     typeAccount(QStringLiteral("41235"));
     ModalSteps modal;

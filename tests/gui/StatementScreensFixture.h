@@ -186,21 +186,6 @@ protected:
             .toInt();
     }
 
-    // Makes the database refuse a statement on a table, as a constraint of the ERP would.
-    void refuse(const QString &event, const QString &table)
-    {
-        if (GetParam() == testsupport::Engine::Sqlite) {
-            database->exec(QStringLiteral("CREATE TRIGGER verta_fin.recusa BEFORE %1 ON %2 "
-                                          "BEGIN SELECT RAISE(ABORT, 'recusado pelo banco'); END")
-                               .arg(event, table));
-        } else {
-            database->exec(QStringLiteral("CREATE FUNCTION verta_fin.recusa() RETURNS trigger LANGUAGE plpgsql AS "
-                                          "'BEGIN RAISE EXCEPTION ''recusado pelo banco''; END'"));
-            database->exec(QStringLiteral("CREATE TRIGGER recusa BEFORE %1 ON verta_fin.%2 FOR EACH ROW "
-                                          "EXECUTE FUNCTION verta_fin.recusa()")
-                               .arg(event, table));
-        }
-    }
 
     std::unique_ptr<testsupport::TestDatabase> database;
     std::unique_ptr<TF_PesquisaGlobal5> lookup;

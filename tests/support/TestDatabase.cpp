@@ -126,6 +126,21 @@ void TestDatabase::exec(const QString &sql, const QVariantMap &params)
     query.exec();
 }
 
+void TestDatabase::refuse(const QString &event, const QString &table)
+{
+    if (m_engine == Engine::Sqlite) {
+        exec(QStringLiteral("CREATE TRIGGER verta_fin.recusa BEFORE %1 ON %2 "
+                            "BEGIN SELECT RAISE(ABORT, 'recusado pelo banco'); END")
+                 .arg(event, table));
+    } else {
+        exec(QStringLiteral("CREATE FUNCTION verta_fin.recusa() RETURNS trigger LANGUAGE plpgsql AS "
+                            "'BEGIN RAISE EXCEPTION ''recusado pelo banco''; END'"));
+        exec(QStringLiteral("CREATE TRIGGER recusa BEFORE %1 ON verta_fin.%2 FOR EACH ROW "
+                            "EXECUTE FUNCTION verta_fin.recusa()")
+                 .arg(event, table));
+    }
+}
+
 QVariant TestDatabase::scalar(const QString &sql, const QVariantMap &params)
 {
     db::Query query(*m_connection, sql);
