@@ -26,9 +26,12 @@ run: build
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Both benchmarks run; the target fails when either has a goal unmet.
 bench: build
-	@$(BUILD)/bench/extrato-bench
-	@$(BUILD)/bench/extrato-screens-bench
+	@status=0; \
+	$(BUILD)/bench/extrato-bench || status=1; \
+	$(BUILD)/bench/extrato-screens-bench || status=1; \
+	exit $$status
 
 clean:
 	@rm -rf $(BUILD)

@@ -40,6 +40,8 @@ constexpr int GoalSize = 100000;
 constexpr int RunsAtGoalSize = 3;
 constexpr int LatencySize = 10000;
 const int DelaysMs[] = {0, 1, 2};
+// far beyond any one measurement, so that the whole table ends in bounded time
+constexpr int ChildTimeoutMs = 5 * 60 * 1000;
 
 QTextStream &out()
 {
@@ -81,7 +83,8 @@ std::optional<Measurement> child(const QString &kind, Engine engine, Layout layo
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    // a measurement that hangs is a failed one (QProcess ends the child when it goes)
+    if (!process.waitForFinished(ChildTimeoutMs) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return std::nullopt;
     Measurement measurement;
     if (!Measurement::fromLine(QString::fromLatin1(process.readAllStandardOutput()), measurement))
