@@ -1,5 +1,6 @@
 #include "TF_ExtratoBancarioImportar.h"
 
+#include "DateEdit.h"
 #include "ExceptionHook.h"
 #include "ImportProgressDialog.h"
 #include "InconsistencyReport.h"
@@ -92,10 +93,8 @@ QGroupBox *optionGroup(const QString &objectName, const QString &title, const QS
 
 QDateEdit *dateBox(const QString &objectName, QWidget *parent)
 {
-    auto *box = new QDateEdit(parent);
+    auto *box = new DateEdit(parent);
     box->setObjectName(objectName);
-    box->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    box->setCalendarPopup(true);
     return box;
 }
 

@@ -5,6 +5,7 @@
 #include "DataGridDelegate.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
+#include "DateEdit.h"
 #include "ExceptionHook.h"
 #include "MessageService.h"
 #include "SharedServices.h"
@@ -89,10 +90,8 @@ QLabel *value(const char *name, QWidget *parent)
 
 QDateEdit *dateField(const char *name, QWidget *parent)
 {
-    auto *date = new QDateEdit(parent);
+    auto *date = new DateEdit(parent);
     date->setObjectName(QLatin1String(name));
-    date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    date->setCalendarPopup(true);
     return date;
 }
 

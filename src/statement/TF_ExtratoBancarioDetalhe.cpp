@@ -2,6 +2,7 @@
 
 #include "BankHistory.h"
 #include "DataGrid.h"
+#include "DateEdit.h"
 #include "DataSet.h"
 #include "ExceptionHook.h"
 #include "HabilitaControles.h"
@@ -123,10 +124,8 @@ void TF_ExtratoBancarioDetalhe::buildHeader()
     row(1, QStringLiteral("Banco"), Edit_CodigoBanco, Edit_NomeBanco);
     row(2, QStringLiteral("Agência"), Edit_CodigoAgencia, Edit_NomeAgencia);
 
-    Edit_Data = new QDateEdit(panel);
+    Edit_Data = new DateEdit(panel);
     Edit_Data->setObjectName(QStringLiteral("Edit_Data"));
-    Edit_Data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    Edit_Data->setCalendarPopup(true);
     auto *dataLabel = new QLabel(QStringLiteral("Data"), panel);
     dataLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(dataLabel, 0, 3);

@@ -262,11 +262,7 @@ QStringList ImportTest::inconsistencyRows()
 
 QStringList ImportTest::column(const QString &sql)
 {
-    db::Query query(database->connection(), sql);
-    QStringList values;
-    for (query.open(); !query.eof(); query.next())
-        values << (query.value(0).isNull() ? QStringLiteral("<null>") : query.value(0).toString());
-    return values;
+    return database->column(sql);
 }
 
 } // namespace importtest

@@ -150,6 +150,17 @@ QVariant TestDatabase::scalar(const QString &sql, const QVariantMap &params)
     return query.eof() ? QVariant() : query.value(0);
 }
 
+QStringList TestDatabase::column(const QString &sql, const QVariantMap &params)
+{
+    db::Query query(*m_connection, sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        query.setParam(it.key(), it.value());
+    QStringList values;
+    for (query.open(); !query.eof(); query.next())
+        values << (query.value(0).isNull() ? QStringLiteral("<null>") : query.value(0).toString());
+    return values;
+}
+
 void DatabaseTest::SetUp()
 {
     database = std::make_unique<TestDatabase>(GetParam());

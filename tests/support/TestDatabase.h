@@ -45,6 +45,7 @@ public:
     db::Connection &connection(); // db::Connection "Data_Base" attached to session()
     void exec(const QString &sql, const QVariantMap &params = {}); // through db::Query, on session()
     QVariant scalar(const QString &sql, const QVariantMap &params = {});
+    QStringList column(const QString &sql, const QVariantMap &params = {}); // the first column's rows, nulls as <null>
     // Makes the database refuse an event ("INSERT", "UPDATE", "DELETE") on a verta_fin table with
     // "recusado pelo banco", as a constraint of the ERP would.
     void refuse(const QString &event, const QString &table);

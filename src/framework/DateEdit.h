@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDateEdit>
+
+// A date box as the screens use it: dd/mm/yyyy with a calendar to pick from. A day is typed before
+// its month, so a day of 29 to 31 that the shown month lacks (31 while June is shown) waits for the
+// month typed next instead of being cut to the shown month's last day; left without a month that has
+// it, the box goes back to its last valid date.
+class DateEdit : public QDateEdit
+{
+    Q_OBJECT
+public:
+    explicit DateEdit(QWidget *parent = nullptr);
+
+    QValidator::State validate(QString &input, int &pos) const override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
