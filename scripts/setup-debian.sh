@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever the build, the product and the tests need.
 # Runs as root; as another user it only reports what is missing.
+#
+#   scripts/setup-debian.sh [--with-postgresql] [--with-screenshots]
+#
+# --with-postgresql adds the PostgreSQL 15 server CI tests against; --with-screenshots adds the virtual
+# display and the tools scripts/screenshots.sh drives the screens with.
 set -euo pipefail
 
 packages=(
@@ -12,9 +17,13 @@ packages=(
   clang libclang-rt-14-dev
   fonts-dejavu-core poppler-utils
 )
-if [ "${1:-}" = "--with-postgresql" ]; then
-  packages+=(postgresql-15 postgresql-client-15)
-fi
+for option in "$@"; do
+  case "$option" in
+    --with-postgresql) packages+=(postgresql-15 postgresql-client-15) ;;
+    --with-screenshots) packages+=(xvfb x11-utils xdotool imagemagick) ;;
+    *) echo "setup-debian.sh: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -288,6 +288,11 @@ void settleBulkWrites(Connection &connection)
         session->settle(connection);
 }
 
+void releaseBulkWrites(Connection &connection)
+{
+    delete BulkSession::find(connection.database());
+}
+
 BulkWrite::BulkWrite(Connection &connection, const QString &statement) : m_connection(connection)
 {
     m_shape = std::make_shared<Shape>();

@@ -102,4 +102,8 @@ private:
 // anything else runs on the session.
 void settleBulkWrites(Connection &connection);
 
+// Drops what bulk writes keep beside the connection's session. A connection lets a session it was
+// lent go with it: the session outlives the module whose code that state belongs to.
+void releaseBulkWrites(Connection &connection);
+
 } // namespace db

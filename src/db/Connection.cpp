@@ -79,6 +79,8 @@ void Connection::detach()
         return;
     settleBeforeLeaving();
     Q_EMIT beforeClose();
+    if (m_database.isValid())
+        db::releaseBulkWrites(*this);
     m_database = QSqlDatabase();
     m_attached = false;
 }

@@ -8,6 +8,7 @@
 #include "RowReader.h"
 #include "TestDatabase.h"
 
+#include <QSqlDriver>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -172,6 +173,34 @@ TEST_P(BulkPathsTest, AFailingReadLeavesTheTransactionUsable)
     database->exec(QStringLiteral("INSERT INTO verta_fin.teste_lote (id, exigido) VALUES (2, 'dois')"));
     connection().commit();
     EXPECT_EQ(count(QStringLiteral("verta_fin.teste_lote")), 2);
+}
+
+// The host lends the module its session, and unloads the module before the session ends: what bulk
+// writes kept beside the session goes when the module's connection lets it go.
+TEST_P(BulkPathsTest, ALentSessionIsLeftAsItWasLent)
+{
+    QSqlDatabase host = database->session();
+    const QObjectList before = host.driver()->children();
+    {
+        // rows of a private table in a transaction, each owed a commit: state kept on both engines
+        db::Connection module(QStringLiteral("Modulo_Teste"));
+        module.attach(host);
+        module.startTransaction();
+        db::BulkWrite write(module, QStringLiteral("INSERT INTO verta_fin.temp_erro_extrato_bancario (erro, tipo)"),
+                            QStringLiteral("(:erro, :tipo)"));
+        write.setCommitAfterEachRow(true);
+        for (int i = 0; i < 3; ++i) {
+            write.setText(0, QString::number(i));
+            write.setText(1, QStringLiteral("A"));
+            write.addRow(i);
+        }
+        write.flush();
+        EXPECT_NE(host.driver()->children(), before);
+        module.commit();
+    }
+    EXPECT_TRUE(host.isOpen());
+    EXPECT_EQ(host.driver()->children(), before);
+    EXPECT_EQ(count(QStringLiteral("verta_fin.temp_erro_extrato_bancario")), 3);
 }
 
 } // namespace
