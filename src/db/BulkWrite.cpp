@@ -13,6 +13,8 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <atomic>
+
 namespace db {
 
 namespace {
@@ -171,7 +173,9 @@ public:
         auto known = m_prepared.constFind(sql);
         if (known != m_prepared.constEnd())
             return known.value();
-        const QByteArray name = "extrato_bulk_" + QByteArray::number(++m_preparedCount);
+        // numbered across the process: a session released and taken up again keeps the statements it prepared
+        static std::atomic<int> preparedCount = 0;
+        const QByteArray name = "extrato_bulk_" + QByteArray::number(++preparedCount);
         pipeline.prepare(name, sql, parameters);
         m_prepared.insert(sql, name);
         return name;
@@ -201,7 +205,6 @@ private:
 
     PGconn *m_postgres = nullptr;
     QHash<QByteArray, QByteArray> m_prepared;
-    int m_preparedCount = 0;
     std::unique_ptr<PostgresPipeline> m_pipeline;
     BulkWrite *m_gatherer = nullptr;
     bool m_commitOwed = false;
