@@ -7,6 +7,7 @@
 #include "ModuleError.h"
 #include "StagingRow.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -14,77 +15,104 @@ namespace cli {
 
 namespace {
 
-constexpr qsizetype SpoolBuffer = 1 << 20;
-
 const char *kindName(MessageKind kind)
 {
     // the one plain message reports a failed commit
     return kind == MessageKind::Plain ? "error" : messageKindName(kind);
 }
 
-// One JSON object on one line, written member by member.
+// One JSON object on one line, written member by member at the end of a buffer.
 class JsonObject
 {
 public:
-    JsonObject() { m_out.reserve(1024); }
+    explicit JsonObject(std::string &out) : m_out(out), m_start(out.size()) {}
 
-    JsonObject &text(const char *name, const QString &value)
+    JsonObject &text(std::string_view name, const QString &value)
     {
         key(name);
         if (value.isNull()) {
             m_out += "null";
             return *this;
         }
-        const QByteArray utf8 = value.toUtf8();
         m_out += '"';
-        // runs of bytes that need no escape are copied whole
-        qsizetype run = 0;
-        for (qsizetype i = 0; i < utf8.size(); ++i) {
-            const uchar c = uchar(utf8.at(i));
-            if (c >= 0x20 && c != '"' && c != '\\')
-                continue;
-            m_out.append(utf8.constData() + run, size_t(i - run));
-            escape(c);
-            run = i + 1;
+        // ASCII is copied as it stands; from the first other character on, the rest goes as UTF-8
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            const char16_t c = value.at(i).unicode();
+            if (c >= 0x80) {
+                utf8(QStringView(value).mid(i).toUtf8());
+                break;
+            }
+            if (c >= 0x20 && c != u'"' && c != u'\\')
+                m_out += char(c);
+            else
+                escape(uchar(c));
         }
-        m_out.append(utf8.constData() + run, size_t(utf8.size() - run));
         m_out += '"';
         return *this;
     }
 
-    JsonObject &number(const char *name, const QVariant &value)
+    JsonObject &number(std::string_view name, const QVariant &value)
     {
         key(name);
         const double number = value.toDouble();
-        if (value.isNull())
+        if (value.isNull()) {
             m_out += "null";
-        else if (std::floor(number) == number && std::fabs(number) < 9e15)
-            append(QByteArray::number(qint64(number)));
-        else
-            append(QByteArray::number(number, 'g', 17));
+        } else if (std::floor(number) == number && std::fabs(number) < 9e15) {
+            char digits[24];
+            const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, qint64(number));
+            m_out.append(digits, written.ptr);
+        } else {
+            const QByteArray digits = QByteArray::number(number, 'g', 17);
+            m_out.append(digits.constData(), size_t(digits.size()));
+        }
         return *this;
     }
 
     // Exact, as the database keeps it.
-    JsonObject &money(const char *name, const db::Cents &amount)
+    JsonObject &money(std::string_view name, const db::Cents &amount)
     {
         key(name);
-        append(amount.toDecimalText().toLatin1());
+        db::Cents::DecimalBuffer digits;
+        m_out += amount.toDecimalText(digits);
         return *this;
     }
 
-    JsonObject &day(const char *name, const QDate &date)
+    JsonObject &day(std::string_view name, const QDate &date)
     {
-        return text(name, date.isValid() ? date.toString(Qt::ISODate) : QString());
+        if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+            return text(name, date.isValid() ? date.toString(Qt::ISODate) : QString());
+        key(name);
+        // yyyy-MM-dd, as Qt::ISODate writes the years of four digits
+        char digits[] = "\"0000-00-00\"";
+        const auto put = [&digits](int at, int value, int width) {
+            for (int i = at + width - 1; i >= at; --i, value /= 10)
+                digits[i] = char('0' + value % 10);
+        };
+        put(1, date.year(), 4);
+        put(6, date.month(), 2);
+        put(9, date.day(), 2);
+        m_out.append(digits, sizeof digits - 1);
+        return *this;
     }
 
-    QByteArray done()
-    {
-        m_out += '}';
-        return QByteArray(m_out.data(), qsizetype(m_out.size()));
-    }
+    void done() { m_out += '}'; }
 
 private:
+    void utf8(const QByteArray &bytes)
+    {
+        // runs of bytes that need no escape are copied whole
+        qsizetype run = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const uchar c = uchar(bytes.at(i));
+            if (c >= 0x20 && c != '"' && c != '\\')
+                continue;
+            m_out.append(bytes.constData() + run, size_t(i - run));
+            escape(c);
+            run = i + 1;
+        }
+        m_out.append(bytes.constData() + run, size_t(bytes.size() - run));
+    }
+
     void escape(uchar c)
     {
         switch (c) {
@@ -103,27 +131,28 @@ private:
         case '\t':
             m_out += "\\t";
             break;
-        default:
-            append("\\u00" + QByteArray::number(c, 16).rightJustified(2, '0'));
+        default: {
+            const char hex[] = "0123456789abcdef";
+            const char code[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+            m_out.append(code, sizeof code);
+        }
         }
     }
 
-    void key(const char *name)
+    void key(std::string_view name)
     {
-        m_out += m_out.empty() ? "{\"" : ", \"";
+        m_out += m_out.size() == m_start ? std::string_view("{\"") : std::string_view(", \"");
         m_out += name;
-        m_out += "\": ";
+        m_out += std::string_view("\": ");
     }
 
-    void append(const QByteArray &bytes) { m_out.append(bytes.constData(), size_t(bytes.size())); }
-
-    // std::string: a member is many short appends, which it makes without a call each
-    std::string m_out;
+    std::string &m_out;
+    size_t m_start;
 };
 
-QByteArray stagedJson(const importer::StagingRow &row)
+void stagedJson(std::string &out, const importer::StagingRow &row)
 {
-    return JsonObject()
+    JsonObject(out)
         .number("banco", row.banco)
         .text("agencia", row.agencia)
         .text("conta", row.conta)
@@ -150,9 +179,9 @@ QByteArray stagedJson(const importer::StagingRow &row)
         .done();
 }
 
-QByteArray inconsistencyJson(const importer::Inconsistency &row)
+void inconsistencyJson(std::string &out, const importer::Inconsistency &row)
 {
-    return JsonObject()
+    JsonObject(out)
         .text("erro", row.erro)
         .text("solucao", row.solucao)
         .text("tipo", row.tipo)
@@ -186,20 +215,11 @@ void put(FILE *out, const QByteArray &bytes)
 
 } // namespace
 
-void ImportReport::Spool::add(const QByteArray &entry)
-{
-    if (m_count++ > 0)
-        m_buffer += m_separator;
-    m_buffer += entry;
-    if (m_buffer.size() >= SpoolBuffer)
-        flushBuffer();
-}
-
 void ImportReport::Spool::flushBuffer()
 {
     if (!m_file.isOpen() && !m_file.open())
         throw ModuleError(QStringLiteral("Não foi possível criar um arquivo temporário: %1").arg(m_file.errorString()));
-    if (m_file.write(m_buffer) != m_buffer.size())
+    if (m_file.write(m_buffer.data(), qint64(m_buffer.size())) != qint64(m_buffer.size()))
         throw ModuleError(QStringLiteral("Não foi possível gravar o arquivo temporário: %1").arg(m_file.errorString()));
     m_buffer.clear();
 }
@@ -218,15 +238,15 @@ void ImportReport::Spool::copyTo(FILE *out)
         m_file.flush();
         m_file.seek(0);
         while (!m_file.atEnd())
-            put(out, m_file.read(SpoolBuffer));
+            put(out, m_file.read(BufferSize));
     }
-    put(out, m_buffer);
+    std::fwrite(m_buffer.data(), 1, m_buffer.size(), out);
 }
 
 ImportReport::ImportReport(Format format)
     : m_format(format),
-      m_staged(format == Format::Json ? QByteArrayLiteral(",\n        ") : QByteArrayLiteral("\n")),
-      m_inconsistencies(format == Format::Json ? QByteArrayLiteral(",\n        ") : QByteArrayLiteral("\n"))
+      m_staged(format == Format::Json ? std::string(",\n        ") : std::string("\n")),
+      m_inconsistencies(format == Format::Json ? std::string(",\n        ") : std::string("\n"))
 {
 }
 
@@ -234,12 +254,18 @@ ImportReport::~ImportReport() = default;
 
 void ImportReport::addStaged(const importer::StagingRow &row)
 {
-    m_staged.add(m_format == Format::Json ? stagedJson(row) : stagedText(row));
+    if (m_format == Format::Json)
+        m_staged.addWritten([&row](std::string &out) { stagedJson(out, row); });
+    else
+        m_staged.add(stagedText(row));
 }
 
 void ImportReport::addInconsistency(const importer::Inconsistency &row)
 {
-    m_inconsistencies.add(m_format == Format::Json ? inconsistencyJson(row) : inconsistencyText(row));
+    if (m_format == Format::Json)
+        m_inconsistencies.addWritten([&row](std::string &out) { inconsistencyJson(out, row); });
+    else
+        m_inconsistencies.add(inconsistencyText(row));
 }
 
 void ImportReport::discardStaged()
@@ -277,7 +303,9 @@ void ImportReport::printJson(FILE *out, const QList<ScriptedResponder::Message> 
     array("inconsistencies", m_inconsistencies, false);
     Spool kept(",\n        ");
     for (const ScriptedResponder::Message &message : messages)
-        kept.add(JsonObject().text("kind", QString::fromLatin1(kindName(message.kind))).text("text", message.text).done());
+        kept.addWritten([&message](std::string &out) {
+            JsonObject(out).text("kind", QString::fromLatin1(kindName(message.kind))).text("text", message.text).done();
+        });
     array("messages", kept, false);
     array("staged", m_staged, true);
     put(out, "}\n");

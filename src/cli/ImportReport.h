@@ -7,6 +7,7 @@
 #include <QTemporaryFile>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace importer {
 struct Inconsistency;
@@ -47,18 +48,33 @@ private:
     class Spool
     {
     public:
-        explicit Spool(QByteArray separator) : m_separator(std::move(separator)) {}
-        void add(const QByteArray &entry);
+        explicit Spool(std::string separator) : m_separator(std::move(separator)) {}
+        // Adds one entry, which write appends to the string it is given.
+        template <class Write>
+        void addWritten(Write &&write)
+        {
+            if (m_count++ > 0)
+                m_buffer += m_separator;
+            write(m_buffer);
+            if (m_buffer.size() >= BufferSize)
+                flushBuffer();
+        }
+        void add(const QByteArray &entry)
+        {
+            addWritten([&entry](std::string &out) { out.append(entry.constData(), size_t(entry.size())); });
+        }
         void clear();
         int count() const { return m_count; }
         void copyTo(FILE *out);
 
     private:
+        static constexpr size_t BufferSize = 1 << 20;
+
         void flushBuffer();
 
-        QByteArray m_separator;
+        std::string m_separator;
         QTemporaryFile m_file;
-        QByteArray m_buffer;
+        std::string m_buffer;
         int m_count = 0;
     };
 

@@ -98,11 +98,10 @@ std::optional<Cents> Cents::fromText(const QString &input)
     return Cents(negative ? -cents : cents);
 }
 
-QString Cents::toDecimalText() const
+std::string_view Cents::toDecimalText(DecimalBuffer &buffer) const
 {
     // written by hand: every staged entry and every item takes it
-    char digits[24];
-    char *const end = digits + sizeof digits;
+    char *const end = buffer.data() + buffer.size();
     char *at = end;
     qint64 magnitude = m_cents < 0 ? -m_cents : m_cents;
     *--at = char('0' + magnitude % 10);
@@ -116,7 +115,14 @@ QString Cents::toDecimalText() const
     } while (magnitude > 0);
     if (m_cents < 0)
         *--at = '-';
-    return QString::fromLatin1(at, end - at);
+    return std::string_view(at, size_t(end - at));
+}
+
+QString Cents::toDecimalText() const
+{
+    DecimalBuffer buffer;
+    const std::string_view text = toDecimalText(buffer);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 QVariant Cents::toVariant() const

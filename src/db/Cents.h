@@ -4,7 +4,9 @@
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
+#include <array>
 #include <optional>
+#include <string_view>
 
 namespace db {
 
@@ -31,6 +33,9 @@ public:
     double toUnits() const { return double(m_cents) / 100.0; }
     // "1234.56", "-0.05": what the statements bind, so the database receives the exact decimal.
     QString toDecimalText() const;
+    // The same text written into buffer, for writers that take many amounts: valid while buffer lives.
+    using DecimalBuffer = std::array<char, 24>;
+    std::string_view toDecimalText(DecimalBuffer &buffer) const;
     // The amount in a QVariant that converts to double and to its decimal text.
     QVariant toVariant() const;
 

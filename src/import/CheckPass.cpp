@@ -22,6 +22,11 @@ CheckedSet CheckPass::examine(const std::function<void(const StagingRow &)> &obs
     std::set<QDate> days;
     // the few movement-kind codes are held once, not once per item
     QSet<QString> codes;
+    // the query has at most a row per staged entry: the list is made once, not grown (and copied) step by step
+    db::Query staged(m_connection, QStringLiteral("SELECT COUNT(*) FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO"));
+    staged.open();
+    set.items.reserve(staged.value(0).toLongLong());
+    staged.close();
     ProgressCounter checked(m_progress, ImportStep::Checking);
     StagingQuery(m_connection).forEachRow([&](const StagingRow &row) {
         checked.count();
@@ -36,7 +41,6 @@ CheckedSet CheckPass::examine(const std::function<void(const StagingRow &)> &obs
         set.items.append(std::move(item));
         set.lastRow = row;
     });
-    set.items.squeeze();
     if (set.rows == 0)
         return set;
 

@@ -187,38 +187,40 @@ bool OfxSource::readFile()
         else if (type == QLatin1String("D"))
             m_debit += movement.amount;
     }
-    prepareEntries();
+    checkEntries();
     return true;
 }
 
-// What the staged rows will hold, each tested against the staging columns before anything is staged.
-void OfxSource::prepareEntries()
+// Every row is tested against the staging columns before anything is staged; the rows are built again
+// as they are staged, so that the reader's items are the only copy of the file held.
+void OfxSource::checkEntries()
 {
     const Period period = m_request.period();
-    m_entries.clear();
     for (int i = 0; i < m_reader.Count(); ++i) {
-        const TOFXItem &item = m_reader.Get(i);
-        if (!period.contains(item.MovDate))
-            continue;
-        Movement movement = movementOf(item);
-        if (movement.code == Check && movement.amount.cents() > 0)
-            movement.code = PositiveCheck;
-        StatementEntry entry;
-        resolveAccount(entry);
-        entry.dataLancamento = item.MovDate;
-        entry.valor = movement.amount;
-        entry.tipo = kindType(movement.code).value_or(QString());
-        entry.historico = item.Desc.toUpper();
-        entry.numeroDocumento = item.Document.left(80).trimmed();
-        entry.id = item.ID;
-        entry.line = item.Line;
-        entry.accountLine = m_reader.AccountIDLine();
-        entry.bankLine = m_reader.BankIDLine();
-        requireFitsStaging(entry);
-        m_entries.append(std::move(entry));
+        if (period.contains(m_reader.Get(i).MovDate))
+            requireFitsStaging(entryOf(m_reader.Get(i)));
     }
     m_balances = {Cents(), m_debit, m_credit};
     requireFitsStaging(m_balances);
+}
+
+StatementEntry OfxSource::entryOf(const TOFXItem &item)
+{
+    Movement movement = movementOf(item);
+    if (movement.code == Check && movement.amount.cents() > 0)
+        movement.code = PositiveCheck;
+    StatementEntry entry;
+    resolveAccount(entry);
+    entry.dataLancamento = item.MovDate;
+    entry.valor = movement.amount;
+    entry.tipo = kindType(movement.code).value_or(QString());
+    entry.historico = item.Desc.toUpper();
+    entry.numeroDocumento = item.Document.left(80).trimmed();
+    entry.id = item.ID;
+    entry.line = item.Line;
+    entry.accountLine = m_reader.AccountIDLine();
+    entry.bankLine = m_reader.BankIDLine();
+    return entry;
 }
 
 qint64 OfxSource::bank() const
@@ -266,8 +268,11 @@ void OfxSource::resolveAccount(StatementEntry &entry)
 void OfxSource::stageEntries(StagingTables &staging)
 {
     staging.setBalances(m_balances);
-    for (const StatementEntry &entry : std::as_const(m_entries))
-        staging.stage(entry);
+    const Period period = m_request.period();
+    for (int i = 0; i < m_reader.Count(); ++i) {
+        if (period.contains(m_reader.Get(i).MovDate))
+            staging.stage(entryOf(m_reader.Get(i)));
+    }
 }
 
 } // namespace importer

@@ -34,8 +34,8 @@ struct OfxAccount
 
 // The OFX reader of the import sequence: the file is parsed once; a file that is not a current-account
 // statement is refused; the transaction types become movement kinds, whose types give the file's
-// totals; the account is resolved against the register; every row is prepared, and tested against
-// the staging columns, before the staging tables are touched.
+// totals; the account is resolved against the register; every row is tested against the staging columns
+// before the staging tables are touched.
 class OfxSource : public StatementSource
 {
 public:
@@ -56,7 +56,8 @@ public:
 
 private:
     std::optional<QString> kindType(const QString &code);
-    void prepareEntries();
+    void checkEntries();
+    StatementEntry entryOf(const TOFXItem &item);
     qint64 bank() const;
     void resolveAccount(StatementEntry &entry);
 
@@ -69,7 +70,6 @@ private:
     Cents m_credit;
     std::optional<StatementEntry> m_account; // the resolved account, the same for every entry
     FileBalances m_balances;
-    QList<StatementEntry> m_entries;         // the rows to stage, prepared by readFile
 };
 
 } // namespace importer
