@@ -13,16 +13,18 @@
 
 #include <QFile>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace importer {
 
 namespace {
 
-QByteArray readBytes(const QString &path)
+void openFile(QFile &file)
 {
-    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ModuleError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(path, file.errorString()));
-    return file.readAll();
+        throw ModuleError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(file.fileName(), file.errorString()));
 }
 
 std::unique_ptr<StatementSource> makeSource(const ReaderTraits &traits, const QByteArray &bytes, db::Connection &connection,
@@ -71,7 +73,12 @@ RunOutcome ImportSequence::run(ReviewHandOver &review)
 
     if (m_progress)
         m_progress->advance(ImportStep::Reading, 0, 0);
-    QByteArray bytes = readBytes(m_request.filePath);
+    QFile file(m_request.filePath);
+    openFile(file);
+    // The OFX reader reads the file by its name: the statements' copy of it is taken from the same open
+    // file after the check, so that it is not held while the reader's items or the check's rows are.
+    const bool readerReadsFile = m_traits.kind == ReaderKind::Ofx;
+    QByteArray bytes = readerReadsFile ? QByteArray() : file.readAll();
     bool rowsStaged = false;
     try {
         const std::unique_ptr<StatementSource> source = makeSource(m_traits, bytes, m_connection, m_request);
@@ -118,6 +125,13 @@ RunOutcome ImportSequence::run(ReviewHandOver &review)
     }
     pass.probeLastDay(checked);
 
+    if (readerReadsFile) {
+#ifdef __GLIBC__
+        // what the check freed goes back to the system first, or the copy would add to the process's peak
+        malloc_trim(0);
+#endif
+        bytes = file.readAll();
+    }
     ImportSession session(m_connection, m_request, std::move(bytes), std::move(checked.items), m_progress);
     review.review(session);
     return session.committed() ? RunOutcome::Committed : RunOutcome::Reviewed;
