@@ -3,6 +3,7 @@
 #include "ConciliatedDays.h"
 #include "InconsistencyTable.h"
 #include "Query.h"
+#include "RowReader.h"
 #include "StagingQuery.h"
 
 #include <QSet>
@@ -23,10 +24,8 @@ CheckedSet CheckPass::examine(const std::function<void(const StagingRow &)> &obs
     // the few movement-kind codes are held once, not once per item
     QSet<QString> codes;
     // the query has at most a row per staged entry: the list is made once, not grown (and copied) step by step
-    db::Query staged(m_connection, QStringLiteral("SELECT COUNT(*) FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO"));
-    staged.open();
-    set.items.reserve(staged.value(0).toLongLong());
-    staged.close();
+    if (db::RowReader staged(m_connection, QStringLiteral("SELECT COUNT(*) FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO")); staged.next())
+        set.items.reserve(staged.integer(0));
     ProgressCounter checked(m_progress, ImportStep::Checking);
     StagingQuery(m_connection).forEachRow([&](const StagingRow &row) {
         checked.count();
