@@ -241,7 +241,7 @@ ImportSession::CommitOutcome ImportSession::commit()
                         dataConciliada << shortDateText(currentDay);
                 }
             }
-            writer.insertItem(idExtratoBancario, {code(item.codigoHistoricoBancario), item.documento, item.valor.toUnits(),
+            writer.insertItem(idExtratoBancario, {code(item.codigoHistoricoBancario), item.documento, item.valor,
                                                   item.codigoEspecieMovimento, code(item.codigoEmpenho),
                                                   code(item.codigoObjetoCusto)},
                               m_written.items);

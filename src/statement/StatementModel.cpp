@@ -166,7 +166,7 @@ void ImportedStatementWriter::insertItem(double idExtratoBancario, const Importe
     write.setNumber(p.idExtratoBancario, idExtratoBancario);
     setCode(write, p.codigoHistoricoBancario, item.codigoHistoricoBancario);
     write.setText(p.documento, item.documento);
-    write.setNumber(p.valor, item.valor);
+    write.setText(p.valor, item.valor.toDecimalText());
     write.setText(p.codigoEspecieMovimento, item.codigoEspecieMovimento);
     setCode(write, p.codigoEmpenho, item.codigoEmpenho);
     setCode(write, p.codigoObjetoCusto, item.codigoObjetoCusto);
@@ -190,8 +190,8 @@ StatementTotals totalsOf(db::Connection &connection, double idExtratoBancario)
         "WHERE I.ID_EXTRATO_BANCARIO = :ID_EXTRATO_BANCARIO"));
     query.setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), idExtratoBancario);
     query.open();
-    return {query.value(QStringLiteral("ITENS")).toInt(), query.value(QStringLiteral("DEBITO")).toDouble(),
-            query.value(QStringLiteral("CREDITO")).toDouble()};
+    return {query.value(QStringLiteral("ITENS")).toInt(), db::Cents::fromVariant(query.value(QStringLiteral("DEBITO"))),
+            db::Cents::fromVariant(query.value(QStringLiteral("CREDITO")))};
 }
 
 } // namespace statement

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Cents.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -29,7 +31,7 @@ struct ImportedItem
 {
     QVariant codigoHistoricoBancario; // number
     QString documento;
-    double valor = 0;                 // stored rounded to two decimals
+    db::Cents valor;
     QString codigoEspecieMovimento;
     QVariant codigoEmpenho;           // 0 or null is stored as NULL
     QVariant codigoObjetoCusto;       // 0 or null is stored as NULL
@@ -71,8 +73,8 @@ private:
 struct StatementTotals
 {
     int items = 0;
-    double debito = 0;   // items whose movement kind has TIPO "D"
-    double credito = 0;  // items whose movement kind has TIPO "C"
+    db::Cents debito;  // items whose movement kind has TIPO "D"
+    db::Cents credito; // items whose movement kind has TIPO "C"
 };
 StatementTotals totalsOf(db::Connection &connection, double idExtratoBancario);
 

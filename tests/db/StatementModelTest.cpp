@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+using db::Cents;
+
 using testsupport::DatabaseTest;
 
 namespace {
@@ -115,8 +117,8 @@ TEST_P(StatementModelTest, ImportedStatementsCarryTheFileAndStoreZeroCodesAsNull
     const double first = writer.insertHeader(100, QDate(2024, 5, 6), file);
     const double second = writer.insertHeader(100, QDate(2024, 5, 7), file);
     EXPECT_EQ(second, first + 1);
-    writer.insertItem(first, {1, QStringLiteral("123"), 10.005, QStringLiteral("DEB"), 0, 0});
-    writer.insertItem(first, {1, QStringLiteral("124"), 20.0, QStringLiteral("CRE"), QVariant(), 7});
+    writer.insertItem(first, {1, QStringLiteral("123"), Cents(1001), QStringLiteral("DEB"), 0, 0});
+    writer.insertItem(first, {1, QStringLiteral("124"), Cents(2000), QStringLiteral("CRE"), QVariant(), 7});
 
     db::Query header(database->connection(),
                      QStringLiteral("SELECT SITUACAO, ORIGEM, DATA_MOVIMENTO, ARQUIVO_IMPORTADO FROM VERTA_FIN.EXTRATO_BANCARIO "
@@ -141,7 +143,7 @@ TEST_P(StatementModelTest, ImportedStatementsCarryTheFileAndStoreZeroCodesAsNull
     items.next();
     EXPECT_TRUE(items.value(QStringLiteral("CODIGO_EMPENHO")).isNull());
     EXPECT_EQ(items.value(QStringLiteral("CODIGO_OBJETO_CUSTO")).toInt(), 7);
-    EXPECT_DOUBLE_EQ(items.value(QStringLiteral("VALOR")).toDouble(), 20.0);
+    EXPECT_EQ(Cents::fromVariant(items.value(QStringLiteral("VALOR"))), Cents(2000));
 }
 
 TEST_P(StatementModelTest, TotalsFollowTheMovementKindsType)
@@ -149,19 +151,19 @@ TEST_P(StatementModelTest, TotalsFollowTheMovementKindsType)
     statement::ImportedStatementWriter writer(database->connection());
     const double id = writer.insertHeader(100, QDate(2024, 5, 6), QByteArray("x"));
     const double empty = writer.insertHeader(100, QDate(2024, 5, 7), QByteArray("x"));
-    writer.insertItem(id, {1, QStringLiteral("1"), 10.10, QStringLiteral("DEB"), 0, 0});
-    writer.insertItem(id, {1, QStringLiteral("2"), 0.20, QStringLiteral("DEB"), 0, 0});
-    writer.insertItem(id, {1, QStringLiteral("3"), 5.00, QStringLiteral("CRE"), 0, 0});
-    writer.insertItem(id, {1, QStringLiteral("4"), 99.0, QStringLiteral("XXX"), 0, 0}); // kind without type
+    writer.insertItem(id, {1, QStringLiteral("1"), Cents(1010), QStringLiteral("DEB"), 0, 0});
+    writer.insertItem(id, {1, QStringLiteral("2"), Cents(20), QStringLiteral("DEB"), 0, 0});
+    writer.insertItem(id, {1, QStringLiteral("3"), Cents(500), QStringLiteral("CRE"), 0, 0});
+    writer.insertItem(id, {1, QStringLiteral("4"), Cents(9900), QStringLiteral("XXX"), 0, 0}); // kind without type
 
     const statement::StatementTotals totals = statement::totalsOf(database->connection(), id);
     EXPECT_EQ(totals.items, 4);
-    EXPECT_DOUBLE_EQ(totals.debito, 10.30);
-    EXPECT_DOUBLE_EQ(totals.credito, 5.00);
+    EXPECT_EQ(totals.debito, Cents(1030));
+    EXPECT_EQ(totals.credito, Cents(500));
     const statement::StatementTotals none = statement::totalsOf(database->connection(), empty);
     EXPECT_EQ(none.items, 0);
-    EXPECT_EQ(none.debito, 0);
-    EXPECT_EQ(none.credito, 0);
+    EXPECT_EQ(none.debito, Cents());
+    EXPECT_EQ(none.credito, Cents());
 }
 
 TEST_P(StatementModelTest, AMissingHeaderSequenceWritesNothing)
