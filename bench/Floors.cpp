@@ -20,16 +20,6 @@ namespace {
 using Layout = StatementFileGenerator::Layout;
 using G = StatementFileGenerator;
 
-double ms(qint64 nanoseconds)
-{
-    return double(nanoseconds) / 1e6;
-}
-
-[[noreturn]] void fail(const QString &what)
-{
-    throw ModuleError(what);
-}
-
 // The 13 staged values of each entry as a plain reader would cut them from the file's lines.
 class LineCutter
 {

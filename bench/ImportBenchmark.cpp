@@ -31,20 +31,15 @@ extern char **environ;
 
 namespace bench {
 
+void fail(const QString &what)
+{
+    throw ModuleError(what);
+}
+
 namespace {
 
 using Layout = StatementFileGenerator::Layout;
 using G = StatementFileGenerator;
-
-double ms(qint64 nanoseconds)
-{
-    return double(nanoseconds) / 1e6;
-}
-
-[[noreturn]] void fail(const QString &what)
-{
-    throw ModuleError(what);
-}
 
 // A database of its own for one run, with the account, kinds, histories and rules of the generated
 // files: a SQLite folder, or a PostgreSQL database dropped at the end.

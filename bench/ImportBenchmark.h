@@ -28,6 +28,14 @@ struct Measurement
     static bool fromLine(const QString &line, Measurement &measurement);
 };
 
+// Nanoseconds of a QElapsedTimer as milliseconds.
+inline double ms(qint64 nanoseconds)
+{
+    return double(nanoseconds) / 1e6;
+}
+// A measurement that cannot go on: the child reports it and fails.
+[[noreturn]] void fail(const QString &what);
+
 // The server for the PostgreSQL runs (EXTRATO_TEST_PG), empty when not set.
 QString postgresUrl();
 // The peak resident memory of this process so far.
