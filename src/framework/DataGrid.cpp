@@ -46,6 +46,9 @@ void DataGrid::setDataSet(db::DataSet *dataSet)
     setModel(m_model);
     m_model->bindSelectionModel(selectionModel());
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        // an empty result keeps the widths the last rows gave
+        if (m_model->rowCount() == 0)
+            return;
         for (int column = 0; column < columnCount(); ++column)
             if (m_columns.at(column).width == 0)
                 fitColumnWidth(column);

@@ -354,6 +354,26 @@ TEST_P(DataGridTest, RowColoursFontsAndTitleClicks)
     EXPECT_EQ(titles.at(0).at(0).toInt(), column("valor"));
 }
 
+TEST_P(DataGridTest, ColumnsWithoutAWidthFitTheirRowsAndKeepItWhenAResultIsEmpty)
+{
+    database->exec(QStringLiteral("UPDATE verta_fin.teste_grade SET descricao = 'Uma descrição bem mais longa' WHERE codigo = 2"));
+    dataSet.refresh();
+    grid().setColumns({{QStringLiteral("codigo"), QStringLiteral("Código"), 60},
+                       {QStringLiteral("descricao"), QStringLiteral("Descrição"), 0}});
+    const int fitted = grid().columnWidth(1);
+    EXPECT_GT(fitted, grid().horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Descrição")) + 20);
+
+    const QStringList sql = dataSet.sql();
+    dataSet.setSql(QStringList(sql) << QStringLiteral("LIMIT 0"));
+    dataSet.open();
+    ASSERT_EQ(grid().dataModel()->rowCount(), 0);
+    EXPECT_EQ(grid().columnWidth(1), fitted);
+
+    dataSet.setSql(sql);
+    dataSet.open();
+    EXPECT_EQ(grid().columnWidth(1), fitted);
+}
+
 EXTRATO_DATABASE_TEST_SUITE(DataGridTest);
 
 } // namespace
