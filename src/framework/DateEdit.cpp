@@ -23,6 +23,17 @@ bool dayWaitingForItsMonth(const QString &text)
     return dayRead && monthRead && day >= 29 && day <= 31 && month >= 1 && month <= 12;
 }
 
+// A lone "3" as the day while the shown month has fewer than 30 days: the base would take it as
+// the 3rd at once, though a 30th or 31st of the month typed next may follow.
+bool dayThatMayGrow(const QString &text, int pos)
+{
+    const QStringList parts = text.split(u'/');
+    if (pos != 1 || parts.size() != 3 || parts.at(0) != QLatin1String("3"))
+        return false;
+    const QDate firstOfMonth(parts.at(2).toInt(), parts.at(1).toInt(), 1);
+    return firstOfMonth.isValid() && firstOfMonth.daysInMonth() < 30;
+}
+
 } // namespace
 
 DateEdit::DateEdit(QWidget *parent) : QDateEdit(parent)
@@ -34,6 +45,8 @@ DateEdit::DateEdit(QWidget *parent) : QDateEdit(parent)
 QValidator::State DateEdit::validate(QString &input, int &pos) const
 {
     const QString typed = input;
+    if (dayThatMayGrow(typed, pos))
+        return QValidator::Intermediate;
     const QValidator::State state = QDateEdit::validate(input, pos);
     // the base cuts the day to the shown month's last while the day is being typed
     if (pos <= DayLength && input != typed && dayWaitingForItsMonth(typed)) {

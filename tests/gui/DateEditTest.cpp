@@ -21,6 +21,9 @@ TEST(DateEditTest, ADayTheShownMonthLacksWaitsForTheMonthTypedAfterIt)
         {QDate(2024, 4, 10), "31032023", QDate(2023, 3, 31)},
         {QDate(2024, 11, 15), "31122024", QDate(2024, 12, 31)},
         {QDate(2024, 6, 30), "15012025", QDate(2025, 1, 15)},
+        {QDate(2024, 2, 10), "31032024", QDate(2024, 3, 31)},
+        {QDate(2023, 2, 10), "30042023", QDate(2023, 4, 30)},
+        {QDate(2024, 2, 10), "03022024", QDate(2024, 2, 3)},
         // no such day: cut to the month's last, as the box always did
         {QDate(2024, 6, 30), "31062024", QDate(2024, 6, 30)},
         {QDate(2024, 6, 30), "29022023", QDate(2023, 2, 28)},
@@ -54,6 +57,17 @@ TEST(DateEditTest, ADayTheShownMonthLacksWaitsForTheMonthTypedAfterIt)
     QTest::keyClick(date, Qt::Key_Tab);
     EXPECT_EQ(date->date(), QDate(2024, 6, 30));
     EXPECT_EQ(date->text(), QStringLiteral("30/06/2024"));
+
+    // a lone 3 while February is shown, left as it is or closed with the separator: the 3rd
+    for (const char *typed : {"3", "3/"}) {
+        SCOPED_TRACE(typed);
+        date->setDate(QDate(2024, 2, 10));
+        date->setFocus(Qt::TabFocusReason);
+        date->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(date, QLatin1String(typed));
+        QTest::keyClick(date, Qt::Key_Tab);
+        EXPECT_EQ(date->date(), QDate(2024, 2, 3));
+    }
 }
 
 } // namespace
