@@ -382,23 +382,11 @@ bool TF_DetailGrid5::FormKeyPress(QKeyEvent *event)
 
 void TF_DetailGrid5::translateTexts()
 {
-    const struct
-    {
-        QToolButton *button;
-        QAction *item;
-        QString caption;
-        QString hint;
-    } texts[] = {
+    setCommandTexts({
         {B_Novo, Novo1, tr("&Novo"), tr("Gravar e inserir um registro")},
         {B_Grava, Grava1, tr("&Grava"), tr("Gravar e fechar a tela")},
         {B_Sair, Sair1, tr("&Sair"), tr("Fechar a janela")},
-    };
-    for (const auto &text : texts) {
-        text.button->setText(text.caption);
-        text.button->setToolTip(text.hint);
-        text.item->setText(text.caption);
-        text.item->setToolTip(text.hint);
-    }
+    });
     Adiciona1->setText(tr("&Adiciona"));
     Modifica1->setText(tr("&Modifica"));
     Exclui1->setText(tr("&Exclui"));

@@ -231,13 +231,7 @@ bool TF_EntryGrid5::FormKeyPress(QKeyEvent *event)
 
 void TF_EntryGrid5::translateTexts()
 {
-    const struct
-    {
-        QToolButton *button;
-        QAction *item;
-        QString caption;
-        QString hint;
-    } texts[] = {
+    setCommandTexts({
         {B_Novo, Novo1, tr("&Novo"), tr("Cria um novo registro")},
         {B_Altera, Altera1, tr("&Altera"), tr("Altera o registro corrente")},
         {B_Exclui, Exclui1, tr("&Exclui"), tr("Exclui o registro corrente")},
@@ -246,13 +240,5 @@ void TF_EntryGrid5::translateTexts()
         {B_Filtro, Filtro1, tr("&Filtro"), tr("Filtra os dados")},
         {B_Print, Imprime1, tr("&Imprime"), tr("Imprime relatório de conferência")},
         {B_Sair, Sair1, tr("&Sair"), tr("Fechar a janela")},
-    };
-    for (const auto &text : texts) {
-        text.button->setText(text.caption);
-        text.button->setToolTip(text.hint);
-        if (text.item) {
-            text.item->setText(text.caption);
-            text.item->setToolTip(text.hint);
-        }
-    }
+    });
 }

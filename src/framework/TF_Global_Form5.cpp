@@ -5,6 +5,7 @@
 
 #include <QEvent>
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
@@ -102,6 +103,18 @@ QWidget *TF_Global_Form5::addToolSeparator(const QString &objectName)
     separator->setFixedHeight(buttonHeight - 6);
     m_buttonRow->insertWidget(m_buttonRow->count() - 1, separator);
     return separator;
+}
+
+void TF_Global_Form5::setCommandTexts(std::initializer_list<CommandText> texts)
+{
+    for (const CommandText &text : texts) {
+        text.button->setText(text.caption);
+        text.button->setToolTip(text.hint);
+        if (text.item) {
+            text.item->setText(text.caption);
+            text.item->setToolTip(text.hint);
+        }
+    }
 }
 
 void TF_Global_Form5::setKeyPreview(bool on)

@@ -3,7 +3,9 @@
 #include <QDialog>
 
 #include <functional>
+#include <initializer_list>
 
+class QAction;
 class QHBoxLayout;
 class QKeyEvent;
 class QToolButton;
@@ -39,6 +41,16 @@ protected:
 
     // A separator in the tool bar, right of the buttons added before.
     QWidget *addToolSeparator(const QString &objectName);
+
+    // A command's caption and hint, set on its tool button and, when it has one, its menu item.
+    struct CommandText
+    {
+        QToolButton *button;
+        QAction *item;
+        QString caption;
+        QString hint;
+    };
+    static void setCommandTexts(std::initializer_list<CommandText> texts);
 
     // With key preview on, FormKeyPress sees every key of the window before the focused control.
     void setKeyPreview(bool on);
