@@ -34,33 +34,47 @@ public:
             m_out += "null";
             return *this;
         }
-        m_out += '"';
-        // ASCII is copied as it stands; from the first other character on, the rest goes as UTF-8
-        for (qsizetype i = 0; i < value.size(); ++i) {
-            const char16_t c = value.at(i).unicode();
-            if (c >= 0x80) {
-                utf8(QStringView(value).mid(i).toUtf8());
-                break;
+        // written in place as UTF-8: room for the longest form of each character (an escape of six
+        // bytes), then cut to what was written
+        const size_t start = m_out.size();
+        m_out.resize(start + 2 + 6 * size_t(value.size()));
+        char *out = m_out.data() + start;
+        *out++ = '"';
+        const char16_t *c = reinterpret_cast<const char16_t *>(value.utf16());
+        for (const char16_t *end = c + value.size(); c < end; ++c) {
+            char32_t code = *c;
+            if (code < 0x80) {
+                if (code >= 0x20 && code != u'"' && code != u'\\')
+                    *out++ = char(code);
+                else
+                    out = escape(out, uchar(code));
+                continue;
             }
-            if (c >= 0x20 && c != u'"' && c != u'\\')
-                m_out += char(c);
-            else
-                escape(uchar(c));
+            if (QChar::isSurrogate(code)) {
+                const bool pair = QChar::isHighSurrogate(code) && c + 1 < end && QChar::isLowSurrogate(c[1]);
+                code = pair ? QChar::surrogateToUcs4(char16_t(code), *++c) : char32_t(QChar::ReplacementCharacter);
+            }
+            out = utf8(out, code);
         }
-        m_out += '"';
+        *out++ = '"';
+        m_out.resize(size_t(out - m_out.data()));
         return *this;
     }
 
     JsonObject &number(std::string_view name, const QVariant &value)
     {
         key(name);
-        const double number = value.toDouble();
         if (value.isNull()) {
             m_out += "null";
-        } else if (std::floor(number) == number && std::fabs(number) < 9e15) {
-            char digits[24];
-            const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, qint64(number));
-            m_out.append(digits, written.ptr);
+            return *this;
+        }
+        // the codes of the registers come as whole numbers; the general conversion costs more than
+        // the rest of a line
+        if (value.typeId() == QMetaType::LongLong)
+            return whole(*static_cast<const qlonglong *>(value.constData()));
+        const double number = value.toDouble();
+        if (std::floor(number) == number && std::fabs(number) < 9e15) {
+            whole(qint64(number));
         } else {
             const QByteArray digits = QByteArray::number(number, 'g', 17);
             m_out.append(digits.constData(), size_t(digits.size()));
@@ -98,43 +112,53 @@ public:
     void done() { m_out += '}'; }
 
 private:
-    void utf8(const QByteArray &bytes)
+    JsonObject &whole(qint64 number)
     {
-        // runs of bytes that need no escape are copied whole
-        qsizetype run = 0;
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            const uchar c = uchar(bytes.at(i));
-            if (c >= 0x20 && c != '"' && c != '\\')
-                continue;
-            m_out.append(bytes.constData() + run, size_t(i - run));
-            escape(c);
-            run = i + 1;
-        }
-        m_out.append(bytes.constData() + run, size_t(bytes.size() - run));
+        char digits[24];
+        const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
+        m_out.append(digits, written.ptr);
+        return *this;
     }
 
-    void escape(uchar c)
+    static char *utf8(char *out, char32_t code)
     {
+        if (code < 0x800) {
+            *out++ = char(0xC0 | (code >> 6));
+        } else if (code < 0x10000) {
+            *out++ = char(0xE0 | (code >> 12));
+            *out++ = char(0x80 | ((code >> 6) & 0x3F));
+        } else {
+            *out++ = char(0xF0 | (code >> 18));
+            *out++ = char(0x80 | ((code >> 12) & 0x3F));
+            *out++ = char(0x80 | ((code >> 6) & 0x3F));
+        }
+        *out++ = char(0x80 | (code & 0x3F));
+        return out;
+    }
+
+    static char *escape(char *out, uchar c)
+    {
+        const auto pair = [&out](char second) {
+            *out++ = '\\';
+            *out++ = second;
+            return out;
+        };
         switch (c) {
         case '"':
-            m_out += "\\\"";
-            break;
+            return pair('"');
         case '\\':
-            m_out += "\\\\";
-            break;
+            return pair('\\');
         case '\n':
-            m_out += "\\n";
-            break;
+            return pair('n');
         case '\r':
-            m_out += "\\r";
-            break;
+            return pair('r');
         case '\t':
-            m_out += "\\t";
-            break;
+            return pair('t');
         default: {
             const char hex[] = "0123456789abcdef";
-            const char code[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-            m_out.append(code, sizeof code);
+            for (const char digit : {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]})
+                *out++ = digit;
+            return out;
         }
         }
     }

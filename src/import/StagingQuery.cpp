@@ -28,10 +28,18 @@ QString describeType(const QString &column)
     return QStringLiteral("CASE %1 WHEN 'D' THEN 'Débito' WHEN 'C' THEN 'Crédito' ELSE %1 END").arg(column);
 }
 
-// The description and direction of a group (g) and their rule (r); the keys hold an empty text for a
-// null, so that plain equality joins them.
-const QString RuleOfGroup =
-    QStringLiteral("r.BANCO = g.BANCO AND r.CHAVE_HISTORICO = g.CHAVE_HISTORICO AND r.CHAVE_TIPO = g.CHAVE_TIPO");
+// A description or direction as the key of its rule: an empty text for a null, so that plain equality
+// joins them.
+QString keyOf(const QString &column)
+{
+    return QStringLiteral("COALESCE(%1, '')").arg(column);
+}
+
+// The rows of `alias` and their rule (r), by bank and the keys of description and direction.
+QString ruleOf(const QString &alias, const QString &historicoKey, const QString &tipoKey)
+{
+    return QStringLiteral("r.BANCO = %1.BANCO AND r.CHAVE_HISTORICO = %2 AND r.CHAVE_TIPO = %3").arg(alias, historicoKey, tipoKey);
+}
 
 // Column order of the result, as StagingRow takes it.
 enum Column {
@@ -60,12 +68,15 @@ QString StagingQuery::recognises(const QString &rule, const QString &bank, const
 
 QString StagingQuery::sql()
 {
-    // The distinct descriptions and directions of the file, each with its preferred rule, or with
-    // none, and what the result shows of the rule. (Joined from the descriptions, the engines estimate
-    // the size of this set well enough to join it to the groups by hashing.)
+    // The distinct descriptions and directions of the file with the sum of their amounts, each with its
+    // preferred rule, or with none, and what the result shows of the rule. (Joined from the
+    // descriptions, the engines estimate the size of this set well enough to join it to the groups by
+    // hashing; and the totals add up these few sums instead of joining every group to its rule.)
     const QString rules = QStringLiteral(
-        "descricao AS (\n"
-        "  SELECT DISTINCT g.BANCO, g.HISTORICO, g.TIPO, g.CHAVE_HISTORICO, g.CHAVE_TIPO FROM agrupado g\n"
+        "descricao AS MATERIALIZED (\n"
+        "  SELECT g.BANCO, g.HISTORICO, g.TIPO, %3 CHAVE_HISTORICO, %4 CHAVE_TIPO, SUM(g.VALOR) VALOR\n"
+        "  FROM agrupado g\n"
+        "  GROUP BY g.BANCO, g.HISTORICO, g.TIPO\n"
         "),\n"
         "candidato AS (\n"
         "  SELECT d.BANCO, d.CHAVE_HISTORICO, d.CHAVE_TIPO, hc.FORMA_BUSCA_HIST_BANCARIO FORMA,\n"
@@ -91,19 +102,21 @@ QString StagingQuery::sql()
         "  SELECT c.* FROM candidato c WHERE c.ORDEM = 1\n"
         "),\n")
                               .arg(recognises(QStringLiteral("hc"), QStringLiteral("d.BANCO"), QStringLiteral("d.HISTORICO")),
-                                   describeType(QStringLiteral("em.TIPO")));
+                                   describeType(QStringLiteral("em.TIPO")), keyOf(QStringLiteral("g.HISTORICO")),
+                                   keyOf(QStringLiteral("g.TIPO")));
 
     // the entries grouped on everything but the amount (the description upper-cased), and the
     // agency and account of each distinct account of the file with their texts; the keys that tell
-    // entries apart come first, so that the engine's sort compares few of them (a file's entries
-    // mostly share their bank, account and balances)
+    // entries apart come first, the document number before the day, so that the engine's sort
+    // compares few of them (a file's entries mostly share their bank, account and balances, and many
+    // share their day)
     const QString groups = QStringLiteral(
         "agrupado AS MATERIALIZED (\n"
         "  SELECT t.BANCO, t.AGENCIA, t.DIGITO_AGENCIA, t.CONTA, t.DIGITO_CONTA, t.DATA_LANCAMENTO, t.TIPO,\n"
         "         UPPER(t.HISTORICO) HISTORICO, t.NUMERO_DOCUMENTO, t.SALDO_INICIAL, t.TOTAL_DEBITO, t.TOTAL_CREDITO,\n"
-        "         ROUND(SUM(t.VALOR), 2) VALOR, COALESCE(UPPER(t.HISTORICO), '') CHAVE_HISTORICO, COALESCE(t.TIPO, '') CHAVE_TIPO\n"
+        "         ROUND(SUM(t.VALOR), 2) VALOR\n"
         "  FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO t\n"
-        "  GROUP BY t.DATA_LANCAMENTO, t.NUMERO_DOCUMENTO, UPPER(t.HISTORICO), t.TIPO, t.BANCO, t.AGENCIA, t.DIGITO_AGENCIA,\n"
+        "  GROUP BY t.NUMERO_DOCUMENTO, t.DATA_LANCAMENTO, UPPER(t.HISTORICO), t.TIPO, t.BANCO, t.AGENCIA, t.DIGITO_AGENCIA,\n"
         "           t.CONTA, t.DIGITO_CONTA, t.SALDO_INICIAL, t.TOTAL_DEBITO, t.TOTAL_CREDITO\n"
         "),\n"
         "conta AS MATERIALIZED (\n"
@@ -128,14 +141,14 @@ QString StagingQuery::sql()
     // the sums of each kind of row: matched ones by their movement kind's type, the others by their own
     const QString totals = QStringLiteral(
         "totais AS MATERIALIZED (\n"
-        "  SELECT SUM(CASE WHEN r.FORMA IS NOT NULL AND r.TIPO_ESPECIE_MOVIMENTO = 'C' THEN g.VALOR ELSE 0 END) CREDITO_RECONHECIDO,\n"
-        "         SUM(CASE WHEN r.FORMA IS NOT NULL AND r.TIPO_ESPECIE_MOVIMENTO = 'D' THEN g.VALOR ELSE 0 END) DEBITO_RECONHECIDO,\n"
-        "         SUM(CASE WHEN r.FORMA IS NULL AND g.TIPO = 'C' THEN g.VALOR ELSE 0 END) CREDITO_OUTROS,\n"
-        "         SUM(CASE WHEN r.FORMA IS NULL AND g.TIPO = 'D' THEN g.VALOR ELSE 0 END) DEBITO_OUTROS\n"
-        "  FROM agrupado g\n"
+        "  SELECT SUM(CASE WHEN r.FORMA IS NOT NULL AND r.TIPO_ESPECIE_MOVIMENTO = 'C' THEN d.VALOR ELSE 0 END) CREDITO_RECONHECIDO,\n"
+        "         SUM(CASE WHEN r.FORMA IS NOT NULL AND r.TIPO_ESPECIE_MOVIMENTO = 'D' THEN d.VALOR ELSE 0 END) DEBITO_RECONHECIDO,\n"
+        "         SUM(CASE WHEN r.FORMA IS NULL AND d.TIPO = 'C' THEN d.VALOR ELSE 0 END) CREDITO_OUTROS,\n"
+        "         SUM(CASE WHEN r.FORMA IS NULL AND d.TIPO = 'D' THEN d.VALOR ELSE 0 END) DEBITO_OUTROS\n"
+        "  FROM descricao d\n"
         "  JOIN regra r ON %1\n"
         ")\n")
-                               .arg(RuleOfGroup);
+                               .arg(ruleOf(QStringLiteral("d"), QStringLiteral("d.CHAVE_HISTORICO"), QStringLiteral("d.CHAVE_TIPO")));
 
     const QString result = QStringLiteral(
         "SELECT g.BANCO, c.AGENCIA_TEXTO AGENCIA, c.CONTA_TEXTO CONTA,\n"
@@ -154,7 +167,7 @@ QString StagingQuery::sql()
         "JOIN regra r ON %1\n"
         "ORDER BY c.SEQUENCIAL_CONTA_CORRENTE NULLS LAST, g.DATA_LANCAMENTO, g.TIPO NULLS LAST,\n"
         "         g.NUMERO_DOCUMENTO NULLS LAST, g.HISTORICO NULLS LAST, g.VALOR")
-                               .arg(RuleOfGroup, describeType(QStringLiteral("g.TIPO")));
+                               .arg(ruleOf(QStringLiteral("g"), keyOf(QStringLiteral("g.HISTORICO")), keyOf(QStringLiteral("g.TIPO"))), describeType(QStringLiteral("g.TIPO")));
 
     return QStringLiteral("WITH ") + groups + rules + totals + result;
 }

@@ -209,6 +209,8 @@ TEST_P(ImportCommandTest, BankFilesAreReadAsTheirTextAndWhatIsNoStatementIsRefus
         {"utf8-sob-charset-1252.ofx", "ofx", {u"PIX RECEBIDO JOÃO"_qs, u"DA  NET SERVIÇOS"_qs, u"PAGTO TÍTULO ÁGUA"_qs}, nullptr},
         {"windows-1252.ofx", "ofx", {u"PIX RECEBIDO ŠTEFAN"_qs, u"PAGTO LUZ – “ENERGIA” €"_qs}, nullptr},
         {"utf16-com-bom.ofx", "ofx", {u"PIX RECEBIDO JOSÉ"_qs}, nullptr},
+        // what JSON escapes, and a character beyond 16 bits
+        {"memo-com-aspas.ofx", "ofx", {u"PIX \"JOÃO\" C:\\PASTA\tDOC 😀"_qs}, nullptr},
         {"febraban-utf8.ret", "febraban", {u"TARIFA SERVIÇOS ÁGUA"_qs}, nullptr},
         {"extrato-1252.txt", "txt", {u"TARIFA – SERVIÇOS"_qs}, nullptr},
         {"cartao-de-credito.ofx", "ofx", {},
