@@ -28,7 +28,6 @@ CheckedSet CheckPass::examine(const std::function<void(const StagingRow &)> &obs
         set.items.reserve(staged.integer(0));
     ProgressCounter checked(m_progress, ImportStep::Checking);
     StagingQuery(m_connection).forEachRow([&](const StagingRow &row) {
-        checked.count();
         if (observe)
             observe(row);
         if (set.rows++ == 0)
@@ -39,7 +38,7 @@ CheckedSet CheckPass::examine(const std::function<void(const StagingRow &)> &obs
         item.codigoEspecieMovimento = *codes.insert(item.codigoEspecieMovimento);
         set.items.append(std::move(item));
         set.lastRow = row;
-    });
+    }, [&checked] { checked.count(); });
     if (set.rows == 0)
         return set;
 

@@ -34,7 +34,8 @@ class CheckPass
 public:
     CheckPass(db::Connection &connection, InconsistencyRules rules, ImportProgress *progress = nullptr);
 
-    // Reads the staging query, handing each row to observe as it comes. When it has rows: empties the
+    // Reads the staging query, handing each row to observe as it comes (on a thread of its own: observe
+    // may touch neither widgets nor the connection). When it has rows: empties the
     // conciliated-days list, writes one inconsistency per rule that fires on each row (each committed)
     // and lists the days whose statement of the file's account is conciliated. An empty staged set
     // writes nothing.

@@ -20,7 +20,8 @@ class ReviewHandOver
 public:
     virtual ~ReviewHandOver() = default;
     // Each row of the staging query as the import's check reads it, before the review (whose staged
-    // set these rows are, when the review comes).
+    // set these rows are, when the review comes); called in order, on a thread of the check's own, so
+    // it may touch neither widgets nor the connection.
     virtual void staged(const StagingRow &) {}
     virtual void review(ImportSession &session) = 0;
 };

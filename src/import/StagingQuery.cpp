@@ -1,10 +1,14 @@
 #include "StagingQuery.h"
 
+#include "BatchPipeline.h"
 #include "RowReader.h"
+#include "StagingResult.h"
 
 #include <QDateTime>
 
 namespace importer {
+
+using namespace result;
 
 namespace {
 
@@ -40,14 +44,6 @@ QString ruleOf(const QString &alias, const QString &historicoKey, const QString 
 {
     return QStringLiteral("r.BANCO = %1.BANCO AND r.CHAVE_HISTORICO = %2 AND r.CHAVE_TIPO = %3").arg(alias, historicoKey, tipoKey);
 }
-
-// Column order of the result, as StagingRow takes it.
-enum Column {
-    Banco, Agencia, Conta, SaldoInicial, TotalDebito, TotalCredito, SequencialAgencia, SequencialContaCorrente,
-    DataLancamento, NumeroDocumento, Tipo, Valor, DescTipo, ContaDebitoCredito, CodigoHistoricoBancario,
-    CodigoEspecieMovimento, CodigoObjetoCusto, CodigoEmpenho, Historico, TipoEspecieMovimento, DescTipoEspecieMovimento,
-    TotalCreditoImportado, TotalDebitoImportado
-};
 
 } // namespace
 
@@ -174,38 +170,25 @@ QString StagingQuery::sql()
 
 StagingQuery::StagingQuery(db::Connection &connection) : m_connection(connection) {}
 
-void StagingQuery::forEachRow(const std::function<void(const StagingRow &)> &take)
+void StagingQuery::forEachRow(const std::function<void(const StagingRow &)> &take, const std::function<void()> &read)
 {
+    BatchPipeline<ReadRows> made([&take, maker = RowMaker()](const ReadRows &rows) mutable {
+        for (qsizetype i = 0; i < rows.count(); ++i)
+            take(maker.make(rows, i));
+    });
     db::RowReader q(m_connection, sql());
-    const auto code = [&q](int column) { return q.isNull(column) ? QVariant() : QVariant(q.integer(column)); };
-    const auto cents = [&q](int column) { return Cents(q.fixedPoint(column, 2)); };
-    StagingRow row;
+    ReadRows rows = made.spare();
     while (q.next()) {
-        row.banco = q.integer(Banco);
-        row.agencia = q.text(Agencia);
-        row.conta = q.text(Conta);
-        row.saldoInicial = cents(SaldoInicial);
-        row.totalDebito = cents(TotalDebito);
-        row.totalCredito = cents(TotalCredito);
-        row.sequencialAgencia = code(SequencialAgencia);
-        row.sequencialContaCorrente = code(SequencialContaCorrente);
-        row.dataLancamento = q.date(DataLancamento);
-        row.numeroDocumento = q.text(NumeroDocumento);
-        row.tipo = q.text(Tipo);
-        row.valor = cents(Valor);
-        row.descTipo = q.text(DescTipo);
-        row.contaDebitoCredito = q.text(ContaDebitoCredito);
-        row.codigoHistoricoBancario = code(CodigoHistoricoBancario);
-        row.codigoEspecieMovimento = q.text(CodigoEspecieMovimento);
-        row.codigoObjetoCusto = code(CodigoObjetoCusto);
-        row.codigoEmpenho = code(CodigoEmpenho);
-        row.historico = q.text(Historico);
-        row.tipoEspecieMovimento = q.text(TipoEspecieMovimento);
-        row.descTipoEspecieMovimento = q.text(DescTipoEspecieMovimento);
-        row.totalCreditoImportado = cents(TotalCreditoImportado);
-        row.totalDebitoImportado = cents(TotalDebitoImportado);
-        take(row);
+        rows.add(q);
+        if (read)
+            read();
+        if (rows.count() == ReadRows::Batch) {
+            made.push(std::move(rows));
+            rows = made.spare();
+        }
     }
+    made.push(std::move(rows));
+    made.finish();
 }
 
 QVector<StagingRow> StagingQuery::rows()

@@ -36,9 +36,10 @@ public:
 
     explicit StagingQuery(db::Connection &connection);
 
-    // Runs the query and hands each row over in order. The callback must not use the connection: the
-    // result is still being read.
-    void forEachRow(const std::function<void(const StagingRow &)> &take);
+    // Runs the query and hands each row over in order to take, which runs on a thread of its own while
+    // the result is read on this one: take may touch neither widgets nor the connection. read runs here,
+    // once a row is read (progress belongs there).
+    void forEachRow(const std::function<void(const StagingRow &)> &take, const std::function<void()> &read = {});
     QVector<StagingRow> rows();
 
 private:

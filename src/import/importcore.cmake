@@ -1,5 +1,6 @@
 # The import core: readers, staging, inconsistency rules, re-check and commit, without widgets.
 add_library(extrato_import_core STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/BatchPipeline.h
   ${CMAKE_CURRENT_LIST_DIR}/CheckPass.cpp ${CMAKE_CURRENT_LIST_DIR}/CheckPass.h
   ${CMAKE_CURRENT_LIST_DIR}/ConciliatedDays.cpp ${CMAKE_CURRENT_LIST_DIR}/ConciliatedDays.h
   ${CMAKE_CURRENT_LIST_DIR}/FebrabanFile.cpp ${CMAKE_CURRENT_LIST_DIR}/FebrabanFile.h
@@ -16,6 +17,7 @@ add_library(extrato_import_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ReaderTraits.cpp ${CMAKE_CURRENT_LIST_DIR}/ReaderTraits.h
   ${CMAKE_CURRENT_LIST_DIR}/StagingColumns.cpp ${CMAKE_CURRENT_LIST_DIR}/StagingColumns.h
   ${CMAKE_CURRENT_LIST_DIR}/StagingQuery.cpp ${CMAKE_CURRENT_LIST_DIR}/StagingQuery.h
+  ${CMAKE_CURRENT_LIST_DIR}/StagingResult.cpp ${CMAKE_CURRENT_LIST_DIR}/StagingResult.h
   ${CMAKE_CURRENT_LIST_DIR}/StagingRow.h
   ${CMAKE_CURRENT_LIST_DIR}/StagingTables.cpp ${CMAKE_CURRENT_LIST_DIR}/StagingTables.h
   ${CMAKE_CURRENT_LIST_DIR}/StatementEntry.h
@@ -24,4 +26,4 @@ add_library(extrato_import_core STATIC
 )
 target_include_directories(extrato_import_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(extrato_import_core PUBLIC extrato_statement_core extrato_ofxreader extrato_core extrato_db
-                      PRIVATE extrato_erp)
+                      PRIVATE extrato_erp Threads::Threads)

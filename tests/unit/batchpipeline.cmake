@@ -1,0 +1,1 @@
+extrato_test(test_batch_pipeline SOURCES BatchPipelineTest.cpp LIBS extrato_import_core)
