@@ -193,12 +193,13 @@ QList<Table> buildConnectionPrivateTables()
 {
     const QString temp = QStringLiteral("temp");
     return {
+        // no index: keeping one up to date costs an import more than the few reads of one day save
         Table{temp, QStringLiteral("temp_extrato_bancario"),
               {numeric("BANCO", 5), numeric("AGENCIA", 10), text("DIGITO_AGENCIA", 1), numeric("CONTA", 20),
                text("DIGITO_CONTA", 10), date("DATA_LANCAMENTO"), money("VALOR"), text("TIPO", 1),
                text("HISTORICO", 1000), text("NUMERO_DOCUMENTO", 80), money("SALDO_INICIAL"), money("TOTAL_DEBITO"),
                money("TOTAL_CREDITO")},
-              {}, {}, {{QStringLiteral("ix_temp_extrato_bancario_data"), {QStringLiteral("DATA_LANCAMENTO")}}}},
+              {}, {}, {}},
         Table{temp, QStringLiteral("temp_erro_extrato_bancario"),
               {text("ERRO", 500), text("SOLUCAO", 2000), text("TIPO", 1), text("HISTORICO", 1000),
                text("NUMERO_DOCUMENTO", 80), date("DATA_MOVIMENTO")},
