@@ -1,10 +1,14 @@
 #pragma once
 
+#include "BatchPipeline.h"
 #include "FebrabanFile.h"
+#include "ModuleError.h"
 #include "StagingColumns.h"
 #include "StagingTables.h"
 #include "StatementSource.h"
 #include "TxtFile.h"
+
+#include <vector>
 
 namespace importer {
 
@@ -28,16 +32,40 @@ public:
         return false;
     }
 
+    // The lines are cut into entries on a thread of their own while the entries go to the database on
+    // this one; a line that fails stops the staging after the entries before it.
     void stageEntries(StagingTables &staging) override
     {
         staging.setBalances(m_file.balances());
-        m_file.forEachEntry(m_period, [&staging](const StatementEntry &entry) {
-            requireFitsStaging(entry);
-            staging.stage(entry);
+        using Entries = std::vector<StatementEntry>;
+        BatchFeed<Entries> entries([this](const typename BatchFeed<Entries>::Send &send) {
+            Entries batch;
+            const auto sendRest = [&] {
+                if (!batch.empty())
+                    send(batch);
+            };
+            try {
+                m_file.forEachEntry(m_period, [&](const StatementEntry &entry) {
+                    requireFitsStaging(entry);
+                    batch.push_back(entry);
+                    if (batch.size() == EntriesPerBatch)
+                        send(batch);
+                });
+            } catch (const ModuleError &) {
+                sendRest();
+                throw;
+            }
+            sendRest();
         });
+        for (Entries batch; entries.next(batch);) {
+            for (const StatementEntry &entry : batch)
+                staging.stage(entry);
+        }
     }
 
 private:
+    static constexpr size_t EntriesPerBatch = 256;
+
     File m_file;
     Period m_period;
 };

@@ -1,4 +1,4 @@
-// The hand-over of batches from the thread that reads to the thread that consumes.
+// The hand-over of batches between the thread that reads (or stages) and a thread of their own.
 #include "BatchPipeline.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+using importer::BatchFeed;
 using importer::BatchPipeline;
 
 namespace {
@@ -16,6 +17,8 @@ struct Numbers
     std::vector<int> values;
     void clear() { values.clear(); }
 };
+
+using Feed = BatchFeed<Numbers>;
 
 } // namespace
 
@@ -78,4 +81,51 @@ TEST(BatchPipelineTest, AFillingThatFailsEndsWithoutFinish)
     ASSERT_LE(seen.size(), 10u);
     for (size_t i = 0; i < seen.size(); ++i)
         EXPECT_EQ(seen[i], int(i));
+}
+
+// Filled on another thread, used here in order; a failure of the filling arrives after the batches it filled before.
+TEST(BatchFeedTest, BatchesArriveInOrderAndAFailureAfterThem)
+{
+    std::thread::id filler;
+    Feed feed([&](const Feed::Send &send) {
+        filler = std::this_thread::get_id();
+        for (int b = 0; b < 30; ++b) {
+            Numbers batch;
+            batch.values = {b, b};
+            send(batch);
+        }
+        throw std::runtime_error("line 31");
+    });
+    std::vector<int> seen;
+    try {
+        for (Numbers batch; feed.next(batch);)
+            seen.push_back(batch.values.front());
+        FAIL() << "the failure did not arrive";
+    } catch (const std::runtime_error &error) {
+        EXPECT_STREQ(error.what(), "line 31");
+    }
+    ASSERT_EQ(seen.size(), 30u);
+    for (int b = 0; b < 30; ++b)
+        EXPECT_EQ(seen[size_t(b)], b);
+    EXPECT_NE(filler, std::this_thread::get_id());
+}
+
+// This thread stops taking (the user cancelled): the filling is stopped at its next batch, however long it would go on.
+TEST(BatchFeedTest, LeavingEarlyStopsTheFilling)
+{
+    int filled = 0;
+    {
+        Feed feed([&](const Feed::Send &send) {
+            for (;;) {
+                Numbers batch;
+                batch.values = {++filled};
+                send(batch);
+            }
+        });
+        Numbers first;
+        ASSERT_TRUE(feed.next(first));
+        EXPECT_EQ(first.values, std::vector<int>{1});
+    }
+    // no more than the batches that may wait, the one taken and the one being sent
+    EXPECT_LE(filled, 7);
 }
