@@ -50,11 +50,15 @@ void checkFolder(const DatabaseUrl &url, const QDir &directory, SessionMode mode
 // line, and in WAL a commit costs no fsync while readers of other sessions are not blocked.
 // busy_timeout lets two sessions (the host's and a tool's) wait for each other's writes instead
 // of failing at once. Foreign keys are enforced (they only tie tables of the same schema).
+// Temporary tables and sorts larger than the page cache go to temporary files, where a large sort
+// is cut into runs that a helper thread sorts while the session goes on (the staging query sorts
+// every staged entry twice): faster on two cores than one sort in memory, and lighter.
 void prepare(QSqlDatabase &session, const QDir &directory)
 {
     execute(session, QStringLiteral("PRAGMA busy_timeout = 10000"));
     execute(session, QStringLiteral("PRAGMA foreign_keys = ON"));
-    execute(session, QStringLiteral("PRAGMA temp_store = MEMORY"));
+    execute(session, QStringLiteral("PRAGMA temp_store = FILE"));
+    execute(session, QStringLiteral("PRAGMA threads = 1"));
     // LIKE tells upper from lower case, as on the ERP's database and PostgreSQL
     execute(session, QStringLiteral("PRAGMA case_sensitive_like = ON"));
     for (const QString &schema : schemaNames()) {

@@ -163,7 +163,8 @@ QString StagingQuery::sql()
         "JOIN regra r ON %1\n"
         "ORDER BY c.SEQUENCIAL_CONTA_CORRENTE NULLS LAST, g.DATA_LANCAMENTO, g.TIPO NULLS LAST,\n"
         "         g.NUMERO_DOCUMENTO NULLS LAST, g.HISTORICO NULLS LAST, g.VALOR")
-                               .arg(ruleOf(QStringLiteral("g"), keyOf(QStringLiteral("g.HISTORICO")), keyOf(QStringLiteral("g.TIPO"))), describeType(QStringLiteral("g.TIPO")));
+                               .arg(ruleOf(QStringLiteral("g"), keyOf(QStringLiteral("g.HISTORICO")), keyOf(QStringLiteral("g.TIPO"))),
+                                    describeType(QStringLiteral("g.TIPO")));
 
     return QStringLiteral("WITH ") + groups + rules + totals + result;
 }
