@@ -162,32 +162,13 @@ QByteArrayView RowReader::utf8(int column) const
     return m_engine->utf8(column);
 }
 
-namespace {
-
-bool sameAscii(QByteArrayView bytes, const QString &text)
-{
-    if (bytes.size() != text.size() || text.isNull())
-        return false;
-    const QChar *chars = text.constData();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        if (chars[i].unicode() != uchar(bytes.at(i)) || uchar(bytes.at(i)) >= 0x80)
-            return false;
-    return true;
-}
-
-} // namespace
-
 QString RowReader::text(int column) const
 {
     if (isNull(column))
         return {};
-    if (column >= m_lastTexts.size())
-        m_lastTexts.resize(column + 1);
-    QString &last = m_lastTexts[column];
-    const QByteArrayView bytes = utf8(column);
-    if (!sameAscii(bytes, last))
-        last = QString::fromUtf8(bytes);
-    return last;
+    if (column >= qsizetype(m_lastTexts.size()))
+        m_lastTexts.resize(size_t(column) + 1);
+    return m_lastTexts[size_t(column)].of(utf8(column));
 }
 
 qint64 RowReader::integer(int column) const

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "RepeatedText.h"
+
 #include <QByteArrayView>
 #include <QDate>
 #include <QString>
-#include <QVector>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -29,7 +31,7 @@ public:
     bool isNull(int column) const;
     // The value as the engine writes it as text (UTF-8), valid until the next row; empty for NULL.
     QByteArrayView utf8(int column) const;
-    // Null for NULL. A text equal to the column's text of the row before is shared with it, not copied.
+    // Null for NULL; shared with the row before's text of the column when they are equal (see RepeatedText).
     QString text(int column) const;
     qint64 integer(int column) const; // 0 for NULL
     // A number in whole units of its last decimal (cents for 2 decimals), 0 for NULL: exact from the
@@ -43,7 +45,7 @@ private:
     class Postgres;
     class Sqlite;
     std::unique_ptr<Engine> m_engine;
-    mutable QVector<QString> m_lastTexts;
+    mutable std::vector<RepeatedText> m_lastTexts;
 };
 
 } // namespace db

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RepeatedText.h"
 #include "StagingRow.h"
 
 #include <QByteArrayView>
@@ -71,35 +72,16 @@ private:
     std::string m_texts;
 };
 
-// Makes the rows handed over from the rows read. A text equal to the column's text of the row before is
-// shared with it, not converted again.
+// Makes the rows handed over from the rows read, each text shared with the row before's when they are
+// equal.
 class RowMaker
 {
 public:
     const StagingRow &make(const ReadRows &rows, qsizetype i);
 
 private:
-    class LastText
-    {
-    public:
-        const QString &of(QByteArrayView bytes)
-        {
-            if (!m_known || bytes != QByteArrayView(m_bytes)) {
-                m_bytes = bytes.toByteArray();
-                m_text = QString::fromUtf8(bytes);
-                m_known = true;
-            }
-            return m_text;
-        }
-
-    private:
-        bool m_known = false;
-        QByteArray m_bytes;
-        QString m_text;
-    };
-
     StagingRow m_row;
-    LastText m_texts[ColumnCount];
+    db::RepeatedText m_texts[ColumnCount];
 };
 
 } // namespace importer::result
