@@ -62,10 +62,8 @@ report::Report TF_Listagem5::relatorio() const
     report::Band header(19);
     header.label(QRectF(0, 0, width, 7), m_title, report::textStyle(13, true));
     header.rule(QLineF(0, 9, width, 9), 1);
-    if (!columns.empty()) {
-        header.box(QRectF(0, 12, colunas.widthMm(), 6), QColor(0xd9, 0xd9, 0xd9));
-        colunas.addCaptions(header, 12, 6, report::textStyle(8, true));
-    }
+    if (!columns.empty())
+        colunas.addCaptionBar(header, 12, colunas.widthMm());
     listagem.pageHeader = header;
 
     report::Band detail(5);

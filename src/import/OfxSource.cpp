@@ -195,11 +195,7 @@ bool OfxSource::readFile()
 // as they are staged, so that the reader's items are the only copy of the file held.
 void OfxSource::checkEntries()
 {
-    const Period period = m_request.period();
-    for (int i = 0; i < m_reader.Count(); ++i) {
-        if (period.contains(m_reader.Get(i).MovDate))
-            requireFitsStaging(entryOf(m_reader.Get(i)));
-    }
+    forEachEntry([](const StatementEntry &entry) { requireFitsStaging(entry); });
     m_balances = {Cents(), m_debit, m_credit};
     requireFitsStaging(m_balances);
 }
@@ -268,10 +264,15 @@ void OfxSource::resolveAccount(StatementEntry &entry)
 void OfxSource::stageEntries(StagingTables &staging)
 {
     staging.setBalances(m_balances);
+    forEachEntry([&staging](const StatementEntry &entry) { staging.stage(entry); });
+}
+
+void OfxSource::forEachEntry(const std::function<void(const StatementEntry &)> &take)
+{
     const Period period = m_request.period();
     for (int i = 0; i < m_reader.Count(); ++i) {
         if (period.contains(m_reader.Get(i).MovDate))
-            staging.stage(entryOf(m_reader.Get(i)));
+            take(entryOf(m_reader.Get(i)));
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -58,6 +59,8 @@ private:
     std::optional<QString> kindType(const QString &code);
     void checkEntries();
     StatementEntry entryOf(const TOFXItem &item);
+    // The entries of the period's items, built one at a time.
+    void forEachEntry(const std::function<void(const StatementEntry &)> &take);
     qint64 bank() const;
     void resolveAccount(StatementEntry &entry);
 

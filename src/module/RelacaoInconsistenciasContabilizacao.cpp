@@ -29,8 +29,7 @@ report::Report RelacaoInconsistenciasContabilizacao(const db::DataSet &Q_Inconsi
     header.label(QRectF(18, 9.5, width - 18, 4.5), pplbEmpresa, report::textStyle(8));
     header.label(QRectF(0, 14, 18, 4.5), QStringLiteral("Período:"), report::textStyle(8, true));
     header.label(QRectF(18, 14, width - 18, 4.5), pplbPeriodo, report::textStyle(8));
-    header.box(QRectF(0, 20.5, width, 6), QColor(0xd9, 0xd9, 0xd9));
-    colunas.addCaptions(header, 20.5, 6, report::textStyle(8, true));
+    colunas.addCaptionBar(header, 20.5, width);
     relatorio.pageHeader = header;
 
     report::Band detail(5);

@@ -17,6 +17,13 @@ void ColumnSet::addCaptions(Band &band, double topMm, double heightMm, const Tex
     }
 }
 
+void ColumnSet::addCaptionBar(Band &band, double topMm, double widthMm) const
+{
+    constexpr double BarHeightMm = 6;
+    band.box(QRectF(0, topMm, widthMm, BarHeightMm), QColor(0xd9, 0xd9, 0xd9));
+    addCaptions(band, topMm, BarHeightMm, textStyle(8, true));
+}
+
 void ColumnSet::addFields(Band &band, double topMm, double heightMm, const TextStyle &style) const
 {
     double x = 0;

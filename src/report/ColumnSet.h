@@ -25,6 +25,8 @@ public:
     explicit ColumnSet(std::vector<Column> columns, double gapMm = 2);
 
     void addCaptions(Band &band, double topMm, double heightMm, const TextStyle &style) const;
+    // The captions in bold on a grey bar of the given width, as the listings head their columns.
+    void addCaptionBar(Band &band, double topMm, double widthMm) const;
     void addFields(Band &band, double topMm, double heightMm, const TextStyle &style) const;
     double widthMm() const;
 

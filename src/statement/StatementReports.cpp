@@ -79,8 +79,7 @@ report::Report ppReport1(const db::DataSet &mainTable, const QVariant &sequencia
     linhaDaConta(header, 11, QStringLiteral("Banco:"), campo("CODIGO_BANCO"), campo("NOME_BANCO"));
     linhaDaConta(header, 15.5, QStringLiteral("Agência:"), campo("CODIGO_AGENCIA"), campo("NOME_AGENCIA"));
     linhaDaConta(header, 20, QStringLiteral("Conta:"), campo("NUMERO_CONTA"), campo("NOME_CONTA"));
-    header.box(QRectF(0, 26, width, 6), QColor(0xd9, 0xd9, 0xd9));
-    colunas.addCaptions(header, 26, 6, report::textStyle(8, true));
+    colunas.addCaptionBar(header, 26, width);
     ppReport1.pageHeader = header;
 
     report::Band detail(5);
