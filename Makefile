@@ -26,11 +26,12 @@ run: build
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# Both benchmarks run; the target fails when either has a goal unmet.
+# Every benchmark runs; the target fails when any has a goal unmet.
 bench: build
 	@status=0; \
 	$(BUILD)/bench/extrato-bench || status=1; \
 	$(BUILD)/bench/extrato-screens-bench || status=1; \
+	$(BUILD)/bench/extrato-office-bench || status=1; \
 	exit $$status
 
 clean:

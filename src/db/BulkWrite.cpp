@@ -245,7 +245,7 @@ void BulkSession::recover(Connection &connection, PGconn *handle, const Postgres
             PQclear(PQexec(handle, "ROLLBACK"));
         if (inTransaction)
             connection.setTransactionFlag(false);
-        throw ModuleError(failure.message);
+        connection.fail(failure.message);
     }
     const auto &batch = *static_cast<const BulkWrite::Batch *>(sent->batch.get());
     connection.setTransactionHasWork(true);
@@ -291,9 +291,9 @@ void settleBulkWrites(Connection &connection)
         session->settle(connection);
 }
 
-void releaseBulkWrites(Connection &connection)
+void releaseBulkWrites(QSqlDatabase &session)
 {
-    delete BulkSession::find(connection.database());
+    delete BulkSession::find(session);
 }
 
 BulkWrite::BulkWrite(Connection &connection, const QString &statement) : m_connection(connection)

@@ -3,6 +3,7 @@
 #include "ModuleError.h"
 
 #include <QByteArray>
+#include <QSqlDatabase>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -104,6 +105,6 @@ void settleBulkWrites(Connection &connection);
 
 // Drops what bulk writes keep beside the connection's session. A connection lets a session it was
 // lent go with it: the session outlives the module whose code that state belongs to.
-void releaseBulkWrites(Connection &connection);
+void releaseBulkWrites(QSqlDatabase &session);
 
 } // namespace db

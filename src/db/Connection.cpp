@@ -2,6 +2,7 @@
 
 #include "BulkWrite.h"
 #include "ModuleError.h"
+#include "NativeHandles.h"
 #include "SqlError.h"
 
 #include <QHash>
@@ -9,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace db {
 
@@ -28,6 +31,18 @@ Connection::Opener &opener()
 {
     static Connection::Opener instance;
     return instance;
+}
+
+Connection::Reviver &reviver()
+{
+    static Connection::Reviver instance;
+    return instance;
+}
+
+// PostgreSQL's advisory locks take two 32-bit keys.
+qint32 lockKey(qint64 key)
+{
+    return qint32(key ^ (key >> 32));
 }
 
 } // namespace
@@ -80,7 +95,7 @@ void Connection::detach()
     settleBeforeLeaving();
     Q_EMIT beforeClose();
     if (m_database.isValid())
-        db::releaseBulkWrites(*this);
+        db::releaseBulkWrites(m_database);
     m_database = QSqlDatabase();
     m_attached = false;
 }
@@ -123,10 +138,83 @@ bool Connection::isOpen() const
     return (m_attached || m_ownOpen) && m_database.isOpen();
 }
 
+void Connection::setReviver(Reviver newReviver)
+{
+    reviver() = std::move(newReviver);
+}
+
 void Connection::ensureOpen()
 {
-    if (!isOpen())
+    if (!m_attached && !m_ownOpen)
         open();
+    else if (m_lossReported)
+        revive();
+    else if (!m_database.isOpen())
+        reportLoss();
+}
+
+// Qt's driver may close a session whose link it found broken.
+bool Connection::linkBroken()
+{
+    if ((!m_attached && !m_ownOpen) || !m_database.isValid() || !Dialect::of(m_database).isPostgres())
+        return false;
+    if (m_database.isOpen() && PQstatus(postgresHandle(m_database)) != CONNECTION_BAD)
+        return false;
+    if (!m_lossReported) {
+        m_lossReported = true;
+        ++m_sessionNumber;
+    }
+    return true;
+}
+
+void Connection::reportLoss()
+{
+    linkBroken();
+    // the server ended the transaction with the session
+    m_database.driver()->setProperty(TransactionProperty, false);
+    throw ConnectionLost();
+}
+
+// The session is opened again in place, so that whoever shares it (the host) has it back too. Nothing
+// of the old session is sent on the new one: the bulk writes it held back go with it.
+void Connection::revive()
+{
+    m_lossReported = false;
+    db::releaseBulkWrites(m_database);
+    m_database.close();
+    if (!m_database.open()) {
+        m_lossReported = true;
+        throw ConnectionLost();
+    }
+    setTransactionFlag(false);
+    if (reviver())
+        reviver()(m_database);
+    Q_EMIT afterConnect();
+}
+
+void Connection::fail(const QSqlError &error)
+{
+    if (linkBroken())
+        reportLoss();
+    if (Dialect::of(m_database).isSqlite()) {
+        bool isCode = false;
+        const int code = error.nativeErrorCode().toInt(&isCode) & 0xff;
+        if (isCode && (code == SQLITE_BUSY || code == SQLITE_LOCKED))
+            throw DatabaseBusy();
+    }
+    throwSqlError(error);
+}
+
+void Connection::fail(const QString &engineMessage)
+{
+    if (linkBroken())
+        reportLoss();
+    if (isOpen() && Dialect::of(m_database).isSqlite()) {
+        const int code = sqlite3_errcode(sqliteHandle(m_database)) & 0xff;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            throw DatabaseBusy();
+    }
+    throw ModuleError(engineText(engineMessage));
 }
 
 QSqlDatabase &Connection::database()
@@ -183,7 +271,7 @@ void Connection::execPlain(const QString &statement)
     settleBulkWrites();
     QSqlQuery plain(database());
     if (!plain.exec(statement))
-        throwSqlError(plain.lastError());
+        fail(plain.lastError());
 }
 
 bool Connection::statementSavepointActive() const
@@ -258,8 +346,49 @@ void Connection::startTransaction()
     if (inTransaction())
         throw ModuleError(QStringLiteral("Já existe uma transação aberta na conexão %1.").arg(m_name));
     if (!m_database.transaction())
-        throwSqlError(m_database.lastError());
+        fail(m_database.lastError());
     setTransactionFlag(true);
+}
+
+void Connection::startTransaction(const WriteLock &writeLock)
+{
+    ensureOpen();
+    settleBulkWrites();
+    if (inTransaction())
+        throw ModuleError(QStringLiteral("Já existe uma transação aberta na conexão %1.").arg(m_name));
+    if (dialect().isSqlite()) {
+        // waits (the session's busy timeout) until no other session is writing
+        execPlain(QStringLiteral("BEGIN IMMEDIATE"));
+        setTransactionFlag(true);
+        return;
+    }
+    if (!m_database.transaction())
+        fail(m_database.lastError());
+    setTransactionFlag(true);
+    try {
+        lock(writeLock);
+    } catch (const ModuleError &) {
+        if (inTransaction())
+            m_database.rollback();
+        setTransactionFlag(false);
+        throw;
+    }
+}
+
+void Connection::lock(const WriteLock &writeLock)
+{
+    if (!dialect().isPostgres())
+        return;
+    settleBulkWrites();
+    QSqlQuery plain(m_database);
+    plain.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"));
+    plain.addBindValue(writeLock.family);
+    plain.addBindValue(lockKey(writeLock.key));
+    if (!plain.exec())
+        fail(plain.lastError());
+    // a statement that fails from here on is undone by its own savepoint: restarting the transaction
+    // would let the lock go
+    setTransactionHasWork(true);
 }
 
 void Connection::commit()
@@ -269,19 +398,24 @@ void Connection::commit()
     if (!inTransaction())
         throw ModuleError(QStringLiteral("Não há transação aberta na conexão %1.").arg(m_name));
     if (!m_database.commit())
-        throwSqlError(m_database.lastError());
+        fail(m_database.lastError());
     setTransactionFlag(false);
 }
 
 void Connection::rollback()
 {
+    if (inTransaction() && linkBroken()) {
+        // the server rolled it back when the session ended
+        m_database.driver()->setProperty(TransactionProperty, false);
+        return;
+    }
     ensureOpen();
     settleBulkWrites();
     if (!inTransaction())
         throw ModuleError(QStringLiteral("Não há transação aberta na conexão %1.").arg(m_name));
     setTransactionFlag(false);
     if (!m_database.rollback())
-        throwSqlError(m_database.lastError());
+        fail(m_database.lastError());
 }
 
 void Connection::commitPendingWork()
@@ -295,14 +429,14 @@ void Connection::commitPendingWork()
         QSqlQuery plain(m_database);
         if (!plain.exec(QStringLiteral("COMMIT; BEGIN"))) {
             setTransactionFlag(false);
-            throwSqlError(plain.lastError());
+            fail(plain.lastError());
         }
     } else {
         if (!m_database.commit())
-            throwSqlError(m_database.lastError());
+            fail(m_database.lastError());
         if (!m_database.transaction()) {
             setTransactionFlag(false);
-            throwSqlError(m_database.lastError());
+            fail(m_database.lastError());
         }
     }
     setStatementSavepointActive(false);
@@ -321,10 +455,15 @@ Connection &Connection::byName(const QString &name)
     throw ModuleError(QStringLiteral("Conexão %1 não encontrada.").arg(name));
 }
 
-TransactionGuard::TransactionGuard(Connection &connection) : m_connection(connection)
+TransactionGuard::TransactionGuard(Connection &connection, const std::optional<WriteLock> &lock) : m_connection(connection)
 {
-    if (!m_connection.inTransaction())
-        m_connection.startTransaction();
+    if (!lock) {
+        if (!m_connection.inTransaction())
+            m_connection.startTransaction();
+    } else if (m_connection.inTransaction())
+        m_connection.lock(*lock);
+    else
+        m_connection.startTransaction(*lock);
 }
 
 TransactionGuard::~TransactionGuard()

@@ -6,8 +6,19 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace db {
+
+// What a write transaction locks before it reads what it decides on: a second transaction asking for
+// the same lock waits until the first one ends. On SQLite the database has one writer at a time, so
+// the transaction is begun as the writer and the family and key do not matter; on PostgreSQL it is an
+// advisory lock of the transaction, and transactions of other keys go on side by side.
+struct WriteLock
+{
+    qint32 family = 0;
+    qint64 key = 0;
+};
 
 // A named database connection ("Data_Base"). It is either attached to a connection the host
 // already opened (sharing that session and its transaction; detaching only forgets it) or
@@ -41,6 +52,11 @@ public:
     // Explicit transactions; the "in transaction" flag belongs to the session, so it is shared
     // with the host when attached.
     void startTransaction();
+    // Starts a transaction that holds the lock from its first statement on.
+    void startTransaction(const WriteLock &lock);
+    // Takes the lock inside the open transaction (PostgreSQL; a SQLite transaction cannot become the
+    // writer after it has read, so there it is begun with the lock instead).
+    void lock(const WriteLock &lock);
     void commit();
     void rollback();
     bool inTransaction() const;
@@ -61,6 +77,19 @@ public:
     QSqlDatabase &database();
     const Dialect &dialect();
 
+    // Throws the failure of a statement of this session: DatabaseBusy when SQLite gave up waiting for
+    // another session, ConnectionLost when the link to the server broke, otherwise the engine's text.
+    [[noreturn]] void fail(const QSqlError &error);
+    [[noreturn]] void fail(const QString &engineMessage);
+    // Counts the sessions this connection has had: a lost session is opened again (with its set-up and
+    // the after-connect steps) at the next use after its loss was reported, and whatever was kept in the
+    // old one (private tables, an open transaction) is gone.
+    quint64 sessionNumber() const { return m_sessionNumber; }
+    // Readies a session opened again after its link was lost, as it was readied when first opened;
+    // installed by whoever knows how to set up the ERP's sessions.
+    using Reviver = std::function<void(QSqlDatabase &session)>;
+    static void setReviver(Reviver reviver);
+
     // Rows that bulk writes hold back for speed are written before anything else runs on the
     // session; statements of this layer call it first.
     void settleBulkWrites();
@@ -78,6 +107,9 @@ private:
     friend class BulkWrite;
 
     void ensureOpen();
+    bool linkBroken();
+    [[noreturn]] void reportLoss();
+    void revive();
     void settleBeforeLeaving() noexcept;
     void setTransactionFlag(bool on);
     void execPlain(const QString &statement);
@@ -92,13 +124,16 @@ private:
     QString m_ownConnectionName;
     bool m_attached = false;
     bool m_ownOpen = false;
+    bool m_lossReported = false;
+    quint64 m_sessionNumber = 1;
 };
 
 // Starts a transaction when none is open and rolls it back on scope exit unless committed.
 class TransactionGuard
 {
 public:
-    explicit TransactionGuard(Connection &connection);
+    // With a lock the transaction holds it: begun with it, or, when one is open already, taking it there.
+    explicit TransactionGuard(Connection &connection, const std::optional<WriteLock> &lock = std::nullopt);
     ~TransactionGuard();
     void commit();
 

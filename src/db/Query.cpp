@@ -113,7 +113,7 @@ void Query::prepare()
     m_query->setForwardOnly(true);
     // a statement without parameters runs as it stands (PostgreSQL cannot prepare DDL)
     if (!m_parsed.occurrences.isEmpty() && !m_query->prepare(m_parsed.positional))
-        throwSqlError(m_query->lastError());
+        m_connection->fail(m_query->lastError());
     m_prepared = true;
 }
 
@@ -141,7 +141,7 @@ void Query::run(bool returnsRows)
         const QSqlError error = m_query->lastError();
         m_query->finish();
         m_connection->undoStatement(undo);
-        throwSqlError(error);
+        m_connection->fail(error);
     }
     m_rowsAffected = m_query->numRowsAffected();
     if (!returnsRows) {
@@ -204,7 +204,7 @@ bool Query::next()
         return true;
     }
     if (m_query->lastError().isValid())
-        throwSqlError(m_query->lastError());
+        m_connection->fail(m_query->lastError());
     ++m_rowIndex;
     m_eof = true;
     m_current.clear();

@@ -84,7 +84,7 @@ private:
             PQclear(rest);
         m_running = false;
         m_connection.undoStatement(m_undo);
-        throw ModuleError(engineText(message));
+        m_connection.fail(message);
     }
 
     Connection &m_connection;
@@ -97,10 +97,10 @@ private:
 class RowReader::Sqlite : public Engine
 {
 public:
-    Sqlite(Connection &connection, const QByteArray &text) : m_handle(sqliteHandle(connection.database()))
+    Sqlite(Connection &connection, const QByteArray &text) : m_connection(connection), m_handle(sqliteHandle(connection.database()))
     {
         if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
-            throw ModuleError(QString::fromUtf8(sqlite3_errmsg(m_handle)));
+            m_connection.fail(QString::fromUtf8(sqlite3_errmsg(m_handle)));
     }
 
     ~Sqlite() override { sqlite3_finalize(m_statement); }
@@ -111,7 +111,7 @@ public:
         if (rc == SQLITE_ROW)
             return true;
         if (rc != SQLITE_DONE)
-            throw ModuleError(QString::fromUtf8(sqlite3_errmsg(m_handle)));
+            m_connection.fail(QString::fromUtf8(sqlite3_errmsg(m_handle)));
         return false;
     }
 
@@ -126,6 +126,7 @@ public:
     }
 
 private:
+    Connection &m_connection;
     sqlite3 *m_handle;
     sqlite3_stmt *m_statement = nullptr;
 };

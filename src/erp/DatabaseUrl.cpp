@@ -26,9 +26,14 @@ DatabaseUrl parseSqlite(const QString &url)
     if (question >= 0) {
         const QUrlQuery query(rest.mid(question + 1));
         for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
-            if (key != QLatin1String("user") || value.isEmpty())
-                invalid(url, QStringLiteral("a única opção aceita é user=NOME"));
-            parsed.user = value;
+            bool isNumber = false;
+            if (key == QLatin1String("user") && !value.isEmpty())
+                parsed.user = value;
+            else if (key == QLatin1String("wait") && (parsed.busyWaitSeconds = value.toInt(&isNumber), isNumber)
+                     && parsed.busyWaitSeconds >= 0)
+                continue;
+            else
+                invalid(url, QStringLiteral("as opções aceitas são user=NOME e wait=SEGUNDOS"));
         }
         rest = rest.left(question);
     }
@@ -74,10 +79,12 @@ DatabaseUrl DatabaseUrl::parse(const QString &url)
 QString DatabaseUrl::toString() const
 {
     if (engine == Engine::Sqlite) {
-        QString text = SqlitePrefix + directory;
+        QStringList options;
         if (!user.isEmpty())
-            text += QStringLiteral("?user=") + QString::fromUtf8(QUrl::toPercentEncoding(user));
-        return text;
+            options << QStringLiteral("user=") + QString::fromUtf8(QUrl::toPercentEncoding(user));
+        if (busyWaitSeconds != DefaultBusyWaitSeconds)
+            options << QStringLiteral("wait=") + QString::number(busyWaitSeconds);
+        return options.isEmpty() ? SqlitePrefix + directory : SqlitePrefix + directory + u'?' + options.join(u'&');
     }
     QUrl url;
     url.setScheme(QStringLiteral("postgresql"));

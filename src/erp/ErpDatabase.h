@@ -18,6 +18,9 @@ struct DatabaseUrl
     int port = 5432;
     QString user;                // SQLite: the name the session works under ("sqlite:DIR?user=NAME"); OS user when empty
     QString databaseName;
+    // SQLite: how long a session waits for another session's write before it gives up ("sqlite:DIR?wait=SECONDS").
+    static constexpr int DefaultBusyWaitSeconds = 10;
+    int busyWaitSeconds = DefaultBusyWaitSeconds;
 
     static DatabaseUrl parse(const QString &url); // throws ModuleError with one clear line
     QString toString() const;

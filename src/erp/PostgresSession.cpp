@@ -1,5 +1,6 @@
 #include "PostgresSession.h"
 
+#include "Connection.h"
 #include "ModuleError.h"
 #include "SchemaDdl.h"
 #include "SqlRunner.h"
@@ -77,6 +78,8 @@ QSqlDatabase openPostgresSession(const DatabaseUrl &url, const QString &qtConnec
     const auto unreachable = [&](const ModuleError &error) {
         return ModuleError(QStringLiteral("Não foi possível conectar ao banco de dados %1: %2").arg(url.toString(), error.message()));
     };
+    // a session whose link broke is opened again by its connection and readied as it was here
+    db::Connection::setReviver(prepareForModule);
     try {
         return connect(url, url.databaseName, qtConnectionName, prepareForModule);
     } catch (const ModuleError &error) {

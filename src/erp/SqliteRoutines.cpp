@@ -167,6 +167,10 @@ void callRoutine(sqlite3_context *context, int argc, sqlite3_value **argv)
     } catch (const ModuleError &error) {
         const QByteArray text = error.message().toUtf8();
         sqlite3_result_error(context, text.constData(), int(text.size()));
+        // a routine that found the database busy says so to its caller, as a statement would
+        const int code = sqlite3_extended_errcode(handleOf(context)) & 0xff;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            sqlite3_result_error_code(context, code);
     } catch (const std::exception &error) {
         sqlite3_result_error(context, error.what(), -1);
     }

@@ -48,14 +48,14 @@ void checkFolder(const DatabaseUrl &url, const QDir &directory, SessionMode mode
 // One file per schema, attached to a session whose main database lives in memory.
 // Journal: WAL with synchronous=NORMAL on every file: the import commits after each staged
 // line, and in WAL a commit costs no fsync while readers of other sessions are not blocked.
-// busy_timeout lets two sessions (the host's and a tool's) wait for each other's writes instead
-// of failing at once. Foreign keys are enforced (they only tie tables of the same schema).
+// busy_timeout lets sessions of several workstations wait for each other's writes instead of
+// failing at once (the address's wait option). Foreign keys are enforced (they only tie tables of the same schema).
 // Temporary tables and sorts larger than the page cache go to temporary files, where a large sort
 // is cut into runs that a helper thread sorts while the session goes on (the staging query sorts
 // every staged entry twice): faster on two cores than one sort in memory, and lighter.
-void prepare(QSqlDatabase &session, const QDir &directory)
+void prepare(QSqlDatabase &session, const QDir &directory, int busyWaitSeconds)
 {
-    execute(session, QStringLiteral("PRAGMA busy_timeout = 10000"));
+    execute(session, QStringLiteral("PRAGMA busy_timeout = %1").arg(busyWaitSeconds * 1000));
     execute(session, QStringLiteral("PRAGMA foreign_keys = ON"));
     execute(session, QStringLiteral("PRAGMA temp_store = FILE"));
     execute(session, QStringLiteral("PRAGMA threads = 1"));
@@ -83,7 +83,7 @@ QSqlDatabase openSqliteSession(const DatabaseUrl &url, const QString &qtConnecti
         QStringLiteral("QSQLITE"), qtConnectionName,
         [](QSqlDatabase &session) { session.setDatabaseName(QStringLiteral(":memory:")); },
         [&](QSqlDatabase &session) {
-            prepare(session, directory);
+            prepare(session, directory, url.busyWaitSeconds);
             registerSqliteRoutines(db::sqliteHandle(session), connectedUser(url));
             for (const QString &statement : privateTableStatements(Engine::Sqlite))
                 execute(session, statement);

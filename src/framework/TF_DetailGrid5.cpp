@@ -173,7 +173,8 @@ void TF_DetailGrid5::ExcluiRegistro(db::DataSet *MTable, bool Pergunta, MessageA
     if (answer != MessageAnswer::Yes)
         return;
     try {
-        db::TransactionGuard transaction(MainTable->connection());
+        db::TransactionGuard transaction(MainTable->connection(), writeLock());
+        checkBeforeWrite(true);
         MainTable->deleteRecord();
         MainTable->applyUpdates();
         OnCommit(true);
@@ -199,8 +200,11 @@ void TF_DetailGrid5::Altera()
 void TF_DetailGrid5::Grava()
 {
     try {
-        db::TransactionGuard transaction(MainTable->connection());
+        // posted before the transaction begins: what the row's checks ask the user is not asked while
+        // the transaction holds a lock that other workstations wait for
         MainTable->post();
+        db::TransactionGuard transaction(MainTable->connection(), writeLock());
+        checkBeforeWrite(false);
         MainTable->applyUpdates();
         OnCommit(false);
         transaction.commit();

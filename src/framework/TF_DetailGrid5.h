@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Connection.h"
 #include "MessageService.h"
 #include "TF_Global_Form5.h"
 
 #include <QPointer>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class DataGrid;
@@ -40,8 +42,8 @@ public:
 
     void Novo();
     void Altera();
-    // Posts the row and applies MainTable's cached updates inside a transaction (started when none
-    // is open), runs OnCommit(false) and commits. On failure everything is rolled back and the row
+    // Posts the row, then applies MainTable's cached updates inside a transaction (started when none
+    // is open, holding writeLock()), runs OnCommit(false) and commits. On failure everything is rolled back and the row
     // is put back in edit with the user's input; the failure goes on to the caller.
     void Grava();
     // Drops every cached update of MainTable.
@@ -76,6 +78,13 @@ public slots:
     void CliqueTitulo(DataGrid *grid, int column);
 
 protected:
+    // What the saving transaction of Grava and ExcluiRegistro locks from its start, for a screen whose
+    // writes decide on what is stored now; none by default.
+    virtual std::optional<db::WriteLock> writeLock() const { return std::nullopt; }
+    // Runs first inside that transaction, before anything is written: a refusal shows its message and
+    // throws Abort, and the transaction is rolled back.
+    virtual void checkBeforeWrite(bool /*deleting*/) {}
+
     // The close check: over unsaved changes "Dados alterados. Deseja gravar o registro?".
     virtual bool FormClose();
     void closeEvent(QCloseEvent *event) override;

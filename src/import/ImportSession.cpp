@@ -8,7 +8,10 @@
 #include "Query.h"
 #include "StagingQuery.h"
 #include "StagingTables.h"
+#include "StatementLock.h"
 #include "StatementModel.h"
+
+#include <set>
 
 namespace importer {
 
@@ -59,7 +62,7 @@ void DesfazTransacao(db::Connection &connection)
 ImportSession::ImportSession(db::Connection &connection, const ImportRequest &request, QByteArray fileBytes,
                              QVector<StagedItem> items, ImportProgress *progress)
     : m_connection(connection), m_request(request), m_fileBytes(std::move(fileBytes)), m_items(std::move(items)),
-      m_progress(progress)
+      m_progress(progress), m_sessionNumber(connection.sessionNumber())
 {
 }
 
@@ -137,6 +140,8 @@ QString ImportSession::statusText(bool withInconsistencies)
 
 ImportSession::CheckOutcome ImportSession::correctHistory(const StagedLine &line, const QString &historico)
 {
+    if (sessionLost())
+        return CheckOutcome::Refused;
     try {
         if (!m_connection.inTransaction())
             m_connection.startTransaction();
@@ -157,6 +162,9 @@ ImportSession::CheckOutcome ImportSession::correctHistory(const StagedLine &line
         update.setParam(QStringLiteral("old_banco"), line.banco);
         update.exec();
         m_connection.commit();
+    } catch (const ConnectionLost &) {
+        sessionLost();
+        return CheckOutcome::Refused;
     } catch (const ModuleError &) {
         desfazTransacao();
         throw;
@@ -165,6 +173,18 @@ ImportSession::CheckOutcome ImportSession::correctHistory(const StagedLine &line
 }
 
 ImportSession::CheckOutcome ImportSession::recheck()
+{
+    if (sessionLost())
+        return CheckOutcome::Refused;
+    try {
+        return checkStaged();
+    } catch (const ConnectionLost &) {
+        sessionLost();
+        return CheckOutcome::Refused;
+    }
+}
+
+ImportSession::CheckOutcome ImportSession::checkStaged()
 {
     InconsistencyTable(m_connection).clear();
     const QString suffix = QStringLiteral(" e Banco ") + m_request.bankCode + QStringLiteral(". ");
@@ -183,6 +203,19 @@ ImportSession::CheckOutcome ImportSession::recheck()
 
 ImportSession::CommitOutcome ImportSession::commit()
 {
+    if (sessionLost())
+        return CommitOutcome::Failed;
+    try {
+        return commitStaged();
+    } catch (const ConnectionLost &) {
+        m_written = {};
+        sessionLost();
+        return CommitOutcome::Failed;
+    }
+}
+
+ImportSession::CommitOutcome ImportSession::commitStaged()
+{
     const double account = m_items.isEmpty() ? 0.0 : m_items.first().account;
     const QStringList conciliated = ConciliatedDays(m_connection).list();
     if (!conciliated.isEmpty()) {
@@ -191,9 +224,7 @@ ImportSession::CommitOutcome ImportSession::commit()
     }
     // VerificaExtratoExistente: the first staged day, in ascending order, that has a statement
     if (const std::optional<QDate> day = ExistingStatement(m_connection).firstStagedDay(account)) {
-        MessageService::warning(QStringLiteral("Já existe um Extrato Importado para a data ") + shortDateText(*day)
-                                + QStringLiteral(" nesta mesma Conta Corrente! É necessário excluí-lo\r"
-                                                 "para conseguir importa-lo novamete! Por favor, verifique!"));
+        refuseExistingStatement(*day);
         return CommitOutcome::Refused;
     }
     if (hasInconsistencies())
@@ -203,12 +234,17 @@ ImportSession::CommitOutcome ImportSession::commit()
     m_written = {};
     try {
         // The staged set is committed first, so that a failed walk rolls back its own writes only and
-        // the commit can be tried again on the same staged lines; the walk then runs in a transaction
-        // of its own, which on SQLite also reads the statements as they are now.
+        // the commit can be tried again on the same staged lines. The walk then runs in a transaction
+        // of its own that holds the lock of its accounts before it reads the statements: another
+        // workstation's commit of the same account has ended by then, and what it wrote is seen here.
         if (m_connection.inTransaction())
-            m_connection.commitPendingWork();
-        else
-            m_connection.startTransaction();
+            m_connection.commit();
+        lockAccounts();
+        if (const std::optional<QDate> day = ExistingStatement(m_connection).firstStagedDay(account)) {
+            desfazTransacao();
+            refuseExistingStatement(*day);
+            return CommitOutcome::Refused;
+        }
         const QHash<double, QHash<QDate, ExistingHeader>> existing = headersOfWalk(m_connection, m_items);
         int newHeaders = 0;
         for (qsizetype i = 0; i < m_items.size(); ++i) {
@@ -249,6 +285,8 @@ ImportSession::CommitOutcome ImportSession::commit()
         }
         writer.finish();
         m_connection.commit();
+    } catch (const ConnectionLost &) {
+        throw;
     } catch (const ModuleError &error) {
         m_written = {};
         MessageService::plain(QStringLiteral("Processo Cancelado!\r") + error.message());
@@ -264,6 +302,38 @@ ImportSession::CommitOutcome ImportSession::commit()
     else
         MessageService::information(QStringLiteral("Arquivo Importado com Sucesso! "));
     return CommitOutcome::Committed;
+}
+
+void ImportSession::refuseExistingStatement(const QDate &day)
+{
+    MessageService::warning(QStringLiteral("Já existe um Extrato Importado para a data ") + shortDateText(day)
+                            + QStringLiteral(" nesta mesma Conta Corrente! É necessário excluí-lo\r"
+                                             "para conseguir importa-lo novamete! Por favor, verifique!"));
+}
+
+// The accounts in ascending order, so that two commits of overlapping accounts never wait for each other.
+void ImportSession::lockAccounts()
+{
+    std::set<double> accounts;
+    for (const StagedItem &item : std::as_const(m_items))
+        accounts.insert(item.account);
+    if (accounts.empty()) {
+        m_connection.startTransaction();
+        return;
+    }
+    m_connection.startTransaction(statement::accountLock(*accounts.begin()));
+    for (auto account = std::next(accounts.begin()); account != accounts.end(); ++account)
+        m_connection.lock(statement::accountLock(*account));
+}
+
+bool ImportSession::sessionLost()
+{
+    if (m_connection.sessionNumber() == m_sessionNumber && !m_lost)
+        return false;
+    m_lost = true;
+    MessageService::plain(QStringLiteral("Processo Cancelado!\rA conexão com o banco de dados foi perdida e o que foi importado "
+                                         "se perdeu com ela: nada foi gravado. Importe o arquivo novamente."));
+    return true;
 }
 
 bool ImportSession::leave()

@@ -101,6 +101,13 @@ public:
 
 private:
     void desfazTransacao();
+    CheckOutcome checkStaged();
+    CommitOutcome commitStaged();
+    void refuseExistingStatement(const QDate &day);
+    void lockAccounts();
+    // The session the import was staged in is gone (its link to the server broke): the staged set went
+    // with it, and the user is told to import the file again.
+    bool sessionLost();
 
     db::Connection &m_connection;
     ImportRequest m_request;
@@ -109,6 +116,8 @@ private:
     ImportProgress *m_progress;
     Written m_written;
     bool m_committed = false;
+    quint64 m_sessionNumber;
+    bool m_lost = false;
 };
 
 // Rolls back the connection's transaction when one is open.

@@ -99,6 +99,10 @@ QList<double> ProximosValoresSequencia(const QString &sequenceName, int count)
             if (!ok)
                 break;
         }
+    } catch (const DatabaseBusy &) {
+        throw; // the sequence is there: the database is busy, and the user is told so
+    } catch (const ConnectionLost &) {
+        throw;
     } catch (const ModuleError &) {
     }
     if (values.size() != count)

@@ -505,8 +505,12 @@ void TF_ExtratoBancario::B_ImportarClick()
                                 + QStringLiteral(" ?"))
         != MessageAnswer::Yes)
         return;
-    statement::desfazerImportacao(MainTable->connection(), MainTable->value(QStringLiteral("ID_EXTRATO_BANCARIO")));
-    MessageService::information(QStringLiteral("Exclusão do extrato bancário concluído! "));
+    const statement::UndoOutcome outcome =
+        statement::desfazerImportacao(MainTable->connection(), MainTable->value(QStringLiteral("ID_EXTRATO_BANCARIO")));
+    if (const std::optional<QString> refusal = statement::undoMessage(outcome))
+        MessageService::warning(*refusal);
+    else
+        MessageService::information(QStringLiteral("Exclusão do extrato bancário concluído! "));
     refresh();
 }
 
@@ -514,7 +518,10 @@ void TF_ExtratoBancario::B_DesfazerConciliacaoClick()
 {
     if (MessageService::confirm(QStringLiteral("Deseja desfazer a conciliação?")) != MessageAnswer::Yes)
         return;
-    statement::desfazerConciliacao(MainTable->connection(), MainTable->value(QStringLiteral("ID_EXTRATO_BANCARIO")));
+    const statement::UndoOutcome outcome =
+        statement::desfazerConciliacao(MainTable->connection(), MainTable->value(QStringLiteral("ID_EXTRATO_BANCARIO")));
+    if (const std::optional<QString> refusal = statement::undoMessage(outcome))
+        MessageService::warning(*refusal);
     refresh();
 }
 

@@ -11,6 +11,7 @@
 #include "MessageService.h"
 #include "ModuleError.h"
 #include "SharedServices.h"
+#include "StatementLock.h"
 #include "StatementModel.h"
 #include "StatementQueries.h"
 #include "TF_ExtratoBancario.h"
@@ -466,12 +467,44 @@ void TF_ExtratoBancarioDetalhe::Q_ItemAfterDelete()
 void TF_ExtratoBancarioDetalhe::writeItems()
 {
     try {
+        db::TransactionGuard transaction(Q_Item->connection(), writeLock());
+        refuseChangedStatement(false);
         Q_Item->applyUpdates();
+        transaction.commit();
     } catch (...) {
         Q_Item->cancelUpdates();
         throw;
     }
     Q_Item->commitUpdates();
+}
+
+std::optional<db::WriteLock> TF_ExtratoBancarioDetalhe::writeLock() const
+{
+    return statement::accountLock(MainTable->value(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")));
+}
+
+void TF_ExtratoBancarioDetalhe::checkBeforeWrite(bool deleting)
+{
+    // a new statement has nothing stored yet that could have changed
+    if (!deleting && !headerStored())
+        return;
+    try {
+        refuseChangedStatement(deleting);
+    } catch (const Abort &) {
+        // what was typed into the header can no longer be saved: leaving does not offer it again
+        Cancela();
+        throw;
+    }
+}
+
+void TF_ExtratoBancarioDetalhe::refuseChangedStatement(bool deleting)
+{
+    const statement::StoredState state =
+        statement::storedState(MainTable->connection(), MainTable->value(QStringLiteral("ID_EXTRATO_BANCARIO")));
+    if (const std::optional<QString> refusal = statement::writeRefusal(state, deleting)) {
+        MessageService::warning(*refusal);
+        throw Abort();
+    }
 }
 
 void TF_ExtratoBancarioDetalhe::Q_ItemAfterScroll()

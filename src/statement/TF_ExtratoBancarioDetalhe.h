@@ -65,6 +65,8 @@ public slots:
     void b_ExcluiClick();
 
 protected:
+    std::optional<db::WriteLock> writeLock() const override;
+    void checkBeforeWrite(bool deleting) override;
     bool FormClose() override;
     bool FormKeyPress(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -82,6 +84,9 @@ private:
     void Q_ItemAfterDelete();
     void Q_ItemAfterScroll();
     void writeItems();
+    // Refuses, with its message, a write of the statement that another workstation removed or
+    // conciliated since it was read; runs inside the write's locked transaction.
+    void refuseChangedStatement(bool deleting);
 
     // The header is stored before any item: saves it when it is new or changed.
     void saveHeader();

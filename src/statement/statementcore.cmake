@@ -4,6 +4,7 @@ set(statement_dir ${CMAKE_CURRENT_LIST_DIR})
 add_library(extrato_statement_core STATIC
   ${statement_dir}/AccountSelection.cpp ${statement_dir}/AccountSelection.h
   ${statement_dir}/BrowserRowRules.cpp ${statement_dir}/BrowserRowRules.h
+  ${statement_dir}/StatementLock.cpp ${statement_dir}/StatementLock.h
   ${statement_dir}/StatementModel.cpp ${statement_dir}/StatementModel.h
   ${statement_dir}/StatementQueries.cpp ${statement_dir}/StatementQueries.h
   ${statement_dir}/StatementReports.cpp ${statement_dir}/StatementReports.h

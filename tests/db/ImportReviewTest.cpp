@@ -6,6 +6,7 @@
 #include "Query.h"
 #include "SharedServices.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace importer;
@@ -349,5 +350,35 @@ TEST_P(ImportReviewTest, LeavingACleanReviewAsksAndRollsBackOnlyOnYes)
 }
 
 } // namespace
+
+// A review left open while the server ends its session (a restart, an administrator, a time limit): "Grava" says
+// the connection was lost and the file must be imported again, writes nothing, and the next import runs on a
+// session opened again.
+TEST_P(ImportReviewTest, ACommitAfterTheSessionWasLostWritesNothingAndTheNextImportWorks)
+{
+    if (GetParam() == testsupport::Engine::Sqlite)
+        GTEST_SKIP() << "the embedded database has no link to lose";
+    const QList<FebrabanEntry> entries{entry(QStringLiteral("TARIFA"), 100, QStringLiteral("D"), QStringLiteral("1"), 6)};
+    const QString lost = QStringLiteral("Processo Cancelado!\rA conexão com o banco de dados foi perdida e o que foi importado se "
+                                        "perdeu com ela: nada foi gravado. Importe o arquivo novamente.");
+    EXPECT_EQ(import(entries, [&](ImportSession &session) {
+        const QVariant backend = database->scalar(QStringLiteral("SELECT pg_backend_pid()"));
+        QSqlDatabase administrator = database->openSession(QStringLiteral("administrador"));
+        QSqlQuery end(administrator);
+        ASSERT_TRUE(end.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend.toInt())));
+        ScriptedResponder responder;
+        EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Failed);
+        // what was staged went with the session: a second try is refused the same way
+        EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Failed);
+        EXPECT_EQ(responder.texts(), QStringList(2, lost));
+    }), RunOutcome::Reviewed);
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO")), 0);
+
+    EXPECT_EQ(import(entries, [](ImportSession &session) {
+        ScriptedResponder responder;
+        EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Committed);
+    }), RunOutcome::Committed);
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 1);
+}
 
 EXTRATO_DATABASE_TEST_SUITE(ImportReviewTest);

@@ -47,7 +47,7 @@ protected:
 
 TEST_P(StatementUndoTest, UndoingAnImportRemovesTheStatementWithItsItems)
 {
-    statement::desfazerImportacao(database->connection(), 1);
+    EXPECT_EQ(statement::desfazerImportacao(database->connection(), 1), statement::UndoOutcome::Done);
     EXPECT_EQ(count(QStringLiteral("EXTRATO_BANCARIO"), 1), 0);
     EXPECT_EQ(count(QStringLiteral("EXTRATO_BANCARIO_ITEM"), 1), 0);
     EXPECT_EQ(count(QStringLiteral("EXTRATO_BANCARIO"), 2), 1);
@@ -65,7 +65,7 @@ TEST_P(StatementUndoTest, UndoingAnImportThatFailsHalfWayLeavesEverything)
 
 TEST_P(StatementUndoTest, UndoingAReconciliationReopensTheStatement)
 {
-    statement::desfazerConciliacao(database->connection(), 2);
+    EXPECT_EQ(statement::desfazerConciliacao(database->connection(), 2), statement::UndoOutcome::Done);
     EXPECT_EQ(situacao(2), QStringLiteral("A"));
     EXPECT_TRUE(database->scalar(QStringLiteral("SELECT ID_MOVIMENTO_GERADO FROM VERTA_FIN.EXTRATO_BANCARIO_ITEM "
                                                 "WHERE ID_EXTRATO_BANCARIO_ITEM = 21"))
@@ -78,6 +78,28 @@ TEST_P(StatementUndoTest, UndoingAReconciliationThatFailsHalfWayLeavesItReconcil
     database->refuse(QStringLiteral("UPDATE"), QStringLiteral("extrato_bancario_item"));
     EXPECT_THROW(statement::desfazerConciliacao(database->connection(), 2), ModuleError);
     EXPECT_EQ(situacao(2), QStringLiteral("C"));
+    EXPECT_FALSE(database->connection().inTransaction());
+}
+
+// What another workstation did since the list was read decides: the undo reads the statement again under
+// the account's lock and leaves alone what it may no longer touch.
+TEST_P(StatementUndoTest, AnUndoDecidesOnTheStatementAsStoredNow)
+{
+    database->exec(QStringLiteral("UPDATE VERTA_FIN.EXTRATO_BANCARIO SET SITUACAO = 'C' WHERE ID_EXTRATO_BANCARIO = 1"));
+    EXPECT_EQ(statement::desfazerImportacao(database->connection(), 1), statement::UndoOutcome::Conciliated);
+    EXPECT_EQ(count(QStringLiteral("EXTRATO_BANCARIO_ITEM"), 1), 2);
+
+    database->exec(QStringLiteral("UPDATE VERTA_FIN.EXTRATO_BANCARIO SET SITUACAO = 'A' WHERE ID_EXTRATO_BANCARIO = 2"));
+    EXPECT_EQ(statement::desfazerConciliacao(database->connection(), 2), statement::UndoOutcome::AlreadyOpen);
+    EXPECT_EQ(database->scalar(QStringLiteral("SELECT ID_MOVIMENTO_GERADO FROM VERTA_FIN.EXTRATO_BANCARIO_ITEM "
+                                              "WHERE ID_EXTRATO_BANCARIO_ITEM = 21"))
+                  .toInt(),
+              900);
+
+    database->exec(QStringLiteral("DELETE FROM VERTA_FIN.EXTRATO_BANCARIO_ITEM"));
+    database->exec(QStringLiteral("DELETE FROM VERTA_FIN.EXTRATO_BANCARIO"));
+    EXPECT_EQ(statement::desfazerImportacao(database->connection(), 1), statement::UndoOutcome::Gone);
+    EXPECT_EQ(statement::desfazerConciliacao(database->connection(), 2), statement::UndoOutcome::Gone);
     EXPECT_FALSE(database->connection().inTransaction());
 }
 

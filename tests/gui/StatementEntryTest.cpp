@@ -293,6 +293,32 @@ TEST_P(StatementEntryTest, DeleteRemovesTheItemAtOnceWithoutAQuestion)
     EXPECT_EQ(itemsOf(4), 1);
 }
 
+// Another workstation conciliates or removes the statement while it is open here: the next write of an item is
+// refused with what happened, and nothing is written.
+TEST_P(StatementEntryTest, AStatementConciliatedOrRemovedElsewhereTakesNoFurtherWrite)
+{
+    open();
+    openStatement(QStringLiteral("41235"), May2, [&](Entry *entry) {
+        database->exec(QStringLiteral("UPDATE VERTA_FIN.EXTRATO_BANCARIO SET SITUACAO = 'C' WHERE ID_EXTRATO_BANCARIO = 4"));
+        key(Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(itemsOf(4), 2);
+        EXPECT_EQ(entry->Q_Item->recordCount(), 2);
+
+        database->exec(QStringLiteral("DELETE FROM VERTA_FIN.EXTRATO_BANCARIO_ITEM WHERE ID_EXTRATO_BANCARIO = 4"));
+        database->exec(QStringLiteral("DELETE FROM VERTA_FIN.EXTRATO_BANCARIO WHERE ID_EXTRATO_BANCARIO = 4"));
+        key(Qt::Key_Delete, Qt::ControlModifier);
+        click(toolButton(entry, "B_Sair"));
+    });
+    EXPECT_EQ(messages->texts(),
+              (QStringList{QStringLiteral("Este extrato bancário foi conciliado em outra estação de trabalho e não pode mais ser "
+                                          "alterado. Nada foi gravado."),
+                           QStringLiteral("Este extrato bancário não existe mais: foi excluído em outra estação de trabalho.")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM VERTA_FIN.EXTRATO_BANCARIO_ITEM I WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM VERTA_FIN.EXTRATO_BANCARIO E WHERE E.ID_EXTRATO_BANCARIO = I.ID_EXTRATO_BANCARIO)"))
+                  .toInt(),
+              0);
+}
+
 TEST_P(StatementEntryTest, EmptyValueIsRefusedWithTheFocusOnIt)
 {
     open();
