@@ -84,8 +84,7 @@ protected:
         QStringList lines{febrabanFileHeader(), febrabanLotHeader(0, u'C')};
         for (const FebrabanEntry &e : entries)
             lines << febrabanDetail(e, variant);
-        lines << febrabanLotTrailer(0, 0);
-        return fileOf(lines);
+        return febrabanFile(lines);
     }
 
     // Runs the dialog for the origin: the path typed, the layout chosen, "&OK" pressed; the steps run on
