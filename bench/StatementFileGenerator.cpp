@@ -51,7 +51,9 @@ QByteArray febraban(int entries)
                     .text(202, latin(G::documentOf(i)))
                     .bytes();
     }
-    file += Line(240).number(1, 3, G::Bank).text(8, "5").number(177, 18, debits).number(195, 18, credits).bytes();
+    // the lot counts its header, details and trailer; the file adds its own header and trailer
+    file += Line(240).number(1, 3, G::Bank).text(8, "5").number(171, 6, entries + 2).number(177, 18, debits).number(195, 18, credits).bytes();
+    file += Line(240).number(1, 3, G::Bank).text(4, "9999").text(8, "9").number(18, 6, 1).number(24, 6, entries + 4).bytes();
     return file;
 }
 

@@ -319,7 +319,26 @@ void ImportReport::printJson(FILE *out, const QList<ScriptedResponder::Message> 
         }
         put(out, last ? "]\n" : "],\n");
     };
-    put(out, "{\n    \"committed\": ");
+    put(out, "{\n    \"balances\": ");
+    if (m_balances) {
+        std::string balances;
+        JsonObject object(balances);
+        const auto money = [&object](std::string_view name, const std::optional<db::Cents> &amount) {
+            if (amount)
+                object.money(name, *amount);
+            else
+                object.text(name, QString());
+        };
+        money("opening", m_balances->opening);
+        object.money("credits", m_balances->credits).money("debits", m_balances->debits);
+        money("computed_closing", m_balances->computedClosing());
+        money("stated_closing", m_balances->statedClosing);
+        object.text("warning", m_balances->disagreement().value_or(QString())).done();
+        put(out, QByteArray::fromStdString(balances));
+    } else {
+        put(out, "null");
+    }
+    put(out, ",\n    \"committed\": ");
     put(out, written ? QByteArray("{\"items\": ") + QByteArray::number(written->items) + ", \"statements\": "
                            + QByteArray::number(written->statements) + '}'
                      : QByteArray("null"));
@@ -352,6 +371,11 @@ void ImportReport::printText(FILE *out, const QList<ScriptedResponder::Message> 
         put(out, (QStringLiteral("  ") + QLatin1String(kindName(message.kind)) + QStringLiteral(": ")
                   + QString(message.text).replace(u'\r', u'\n') + u'\n')
                      .toUtf8());
+    if (m_balances) {
+        put(out, (QStringLiteral("Saldos: ") + m_balances->summary() + u'\n').toUtf8());
+        if (const std::optional<QString> warning = m_balances->disagreement())
+            put(out, (QStringLiteral("  ") + *warning + u'\n').toUtf8());
+    }
     if (written)
         put(out, (QStringLiteral("Gravados: %1 extrato(s), %2 item(ns)\n").arg(written->statements).arg(written->items)).toUtf8());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessageService.h"
+#include "StatedBalances.h"
 
 #include <QByteArray>
 #include <QList>
@@ -39,6 +40,8 @@ public:
     void addInconsistency(const importer::Inconsistency &row);
     // The lines staged so far are not the run's: it ended before its review.
     void discardStaged();
+    // The balances the file states, as its review shows them.
+    void setBalances(const std::optional<importer::StatedBalances> &balances) { m_balances = balances; }
 
     // Writes the whole report to standard output.
     void print(const QList<ScriptedResponder::Message> &messages, const std::optional<Written> &written);
@@ -84,6 +87,7 @@ private:
     Format m_format;
     Spool m_staged;
     Spool m_inconsistencies;
+    std::optional<importer::StatedBalances> m_balances;
 };
 
 } // namespace cli

@@ -10,6 +10,8 @@ constexpr FixedField OpeningBalance{"saldo inicial", 151, 18};
 constexpr FixedField OpeningBalanceSign{"sinal do saldo", 169, 1};
 constexpr FixedField DebitTotal{"total de débitos", 177, 18};
 constexpr FixedField CreditTotal{"total de créditos", 195, 18};
+constexpr FixedField ClosingBalance{"saldo final", 151, 18};
+constexpr FixedField ClosingBalanceSign{"sinal do saldo final", 169, 1};
 constexpr FixedField Bank{"banco", 1, 3};
 constexpr FixedField Agency{"agência", 53, 5};
 constexpr FixedField AgencyDigit{"dígito da agência", 58, 1};
@@ -28,16 +30,26 @@ constexpr QChar LotTrailer = u'5';
 bool FebrabanFile::readBalances()
 {
     m_balances = {};
+    m_lots = {};
+    m_stated = {};
     return forEachRecord(m_bytes, [this](const FixedWidthRecord &record) {
         if (record.length() != LineLength)
             return false;
         const QChar type = record.character(RecordType);
+        m_lots.take(record, type);
         if (type == LotHeader) {
             const Cents balance = record.cents(OpeningBalance);
             m_balances.saldoInicial = record.character(OpeningBalanceSign) == u'D' ? -balance : balance;
+            if (!m_stated.opening)
+                m_stated.opening = m_balances.saldoInicial;
         } else if (type == LotTrailer) {
             m_balances.totalDebito = record.cents(DebitTotal);
             m_balances.totalCredito = record.cents(CreditTotal);
+            m_stated.debits += m_balances.totalDebito;
+            m_stated.credits += m_balances.totalCredito;
+            // a trailer that leaves its closing balance blank states none
+            if (const std::optional<Cents> closing = record.centsIfAny(ClosingBalance))
+                m_stated.statedClosing = record.character(ClosingBalanceSign) == u'D' ? -*closing : *closing;
         }
         return true;
     });

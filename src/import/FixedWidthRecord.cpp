@@ -21,21 +21,49 @@ QChar FixedWidthRecord::character(const FixedField &field) const
     return value.isEmpty() ? QChar() : value.front();
 }
 
-qint64 FixedWidthRecord::integer(const FixedField &field) const
+FixedWidthRecord::NumberProblem FixedWidthRecord::readInteger(const FixedField &field, qint64 &value) const
 {
     const QStringView digits = text(field).trimmed();
     if (digits.isEmpty())
-        fail(field, QStringLiteral("não é um número."));
-    qint64 value = 0;
+        return NumberProblem::NotANumber;
+    value = 0;
     for (const QChar c : digits) {
         if (c < u'0' || c > u'9')
-            fail(field, QStringLiteral("não é um número."));
+            return NumberProblem::NotANumber;
         const int digit = c.unicode() - u'0';
         if (value > (std::numeric_limits<qint64>::max() - digit) / 10)
-            fail(field, QStringLiteral("é um número grande demais."));
+            return NumberProblem::TooLarge;
         value = value * 10 + digit;
     }
+    return NumberProblem::None;
+}
+
+qint64 FixedWidthRecord::integer(const FixedField &field) const
+{
+    qint64 value = 0;
+    switch (readInteger(field, value)) {
+    case NumberProblem::None:
+        break;
+    case NumberProblem::NotANumber:
+        fail(field, QStringLiteral("não é um número."));
+    case NumberProblem::TooLarge:
+        fail(field, QStringLiteral("é um número grande demais."));
+    }
     return value;
+}
+
+std::optional<qint64> FixedWidthRecord::integerIfAny(const FixedField &field) const
+{
+    qint64 value = 0;
+    if (readInteger(field, value) != NumberProblem::None)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Cents> FixedWidthRecord::centsIfAny(const FixedField &field) const
+{
+    const std::optional<qint64> value = integerIfAny(field);
+    return value ? std::optional<Cents>(Cents(*value)) : std::nullopt;
 }
 
 QDate FixedWidthRecord::date(const FixedField &field, QStringView centuryPrefix) const

@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <optional>
 
 namespace importer {
 
@@ -44,10 +45,17 @@ public:
     qint64 integer(const FixedField &field) const;
     // Digits holding cents.
     Cents cents(const FixedField &field) const { return Cents(integer(field)); }
+    // The same, or nothing where integer would throw.
+    std::optional<qint64> integerIfAny(const FixedField &field) const;
+    std::optional<Cents> centsIfAny(const FixedField &field) const;
+    // Whether the field holds blanks only (or lies beyond the end of the line).
+    bool isBlank(const FixedField &field) const { return text(field).trimmed().isEmpty(); }
     // A day written as DDMMYYYY, or as DDMMYY of the years 2000-2099 when centuryPrefix is given.
     QDate date(const FixedField &field, QStringView centuryPrefix = {}) const;
 
 private:
+    enum class NumberProblem { None, NotANumber, TooLarge };
+    NumberProblem readInteger(const FixedField &field, qint64 &value) const;
     [[noreturn]] void fail(const FixedField &field, const QString &problem) const;
 
     QString m_text;

@@ -14,6 +14,8 @@ namespace importer {
 
 // The refusal of a file whose lines do not have the layout's length.
 void refuseStructure();
+// The refusal of a file cut short or altered: problem says what does not add up.
+void refuseIncomplete(const QString &problem);
 
 // A reader of a fixed-width layout over the file's text (File: FebrabanFile or TxtFile).
 template<typename File>
@@ -24,12 +26,28 @@ public:
 
     bool readFile() override
     {
-        if (m_file.readBalances()) {
-            requireFitsStaging(m_file.balances());
-            return true;
+        if (!m_file.readBalances()) {
+            refuseStructure();
+            return false;
         }
-        refuseStructure();
-        return false;
+        // a layout without trailers or counts cannot tell a whole file from a cut one
+        if constexpr (requires { m_file.incompleteness(); }) {
+            if (const std::optional<QString> problem = m_file.incompleteness()) {
+                refuseIncomplete(*problem);
+                return false;
+            }
+        }
+        requireFitsStaging(m_file.balances());
+        return true;
+    }
+
+    std::optional<StatedBalances> statedBalances() const override
+    {
+        // the TXT layout states an opening balance only: nothing to compare
+        if constexpr (requires { m_file.stated(); })
+            return m_file.stated();
+        else
+            return std::nullopt;
     }
 
     // The lines are cut into entries on a thread of their own while the entries go to the database on

@@ -80,12 +80,14 @@ RunOutcome ImportSequence::run(ReviewHandOver &review)
     const bool readerReadsFile = m_traits.kind == ReaderKind::Ofx;
     QByteArray bytes = readerReadsFile ? QByteArray() : file.readAll();
     bool rowsStaged = false;
+    std::optional<StatedBalances> stated;
     try {
         const std::unique_ptr<StatementSource> source = makeSource(m_traits, bytes, m_connection, m_request);
         if (!source->readFile()) {
             DesfazTransacao(m_connection);
             return RunOutcome::Stopped;
         }
+        stated = source->statedBalances();
         StagingTables staging(m_connection, m_traits);
         staging.empty();
         staging.setProgress(m_progress);
@@ -133,6 +135,7 @@ RunOutcome ImportSequence::run(ReviewHandOver &review)
         bytes = file.readAll();
     }
     ImportSession session(m_connection, m_request, std::move(bytes), std::move(checked.items), m_progress);
+    session.setStatedBalances(std::move(stated));
     review.review(session);
     return session.committed() ? RunOutcome::Committed : RunOutcome::Reviewed;
 }

@@ -4,6 +4,7 @@
 #include "ImportProgress.h"
 #include "ImportRequest.h"
 #include "InconsistencyTable.h"
+#include "StatedBalances.h"
 #include "StagingRow.h"
 
 #include <QByteArray>
@@ -95,6 +96,11 @@ public:
     const Written &written() const { return m_written; }
     bool committed() const { return m_committed; }
 
+    // The balances the file states, shown beside the totals; a disagreement of them is a warning, never a
+    // reason to refuse the commit.
+    void setStatedBalances(std::optional<StatedBalances> stated) { m_statedBalances = std::move(stated); }
+    const std::optional<StatedBalances> &statedBalances() const { return m_statedBalances; }
+
     // Leaving the review: when the commit is possible the user confirms first; false keeps the
     // review open. Leaving rolls the session's transaction back.
     bool leave();
@@ -118,6 +124,7 @@ private:
     bool m_committed = false;
     quint64 m_sessionNumber;
     bool m_lost = false;
+    std::optional<StatedBalances> m_statedBalances;
 };
 
 // Rolls back the connection's transaction when one is open.

@@ -75,6 +75,24 @@ std::optional<QString> refusalOfAnswer(const TYMOFXReader &reader)
     return std::nullopt;
 }
 
+// The refusal of a file cut short: it ends before it closes its transaction list, its statement or the document.
+// Leaves without closing tags are not looked at: SGML files omit them, while every aggregate is closed in both forms.
+std::optional<QString> refusalOfCut(const TOFXClosings &closings)
+{
+    QString unclosed;
+    if (closings.TranListsOpened > closings.TranListsClosed)
+        unclosed = QStringLiteral("fechar a lista de lançamentos (</BANKTRANLIST>)");
+    else if (closings.StatementsOpened > closings.StatementsClosed)
+        unclosed = QStringLiteral("fechar o extrato (</STMTRS>)");
+    else if (!closings.DocumentClosed)
+        unclosed = QStringLiteral("fechar o documento (</OFX>)");
+    else
+        return std::nullopt;
+    return QStringLiteral("Arquivo Inválido! O arquivo OFX termina na linha %1 antes de %2: o arquivo está incompleto. "
+                          "Por favor, verifique!")
+        .arg(QString::number(closings.LastLine), unclosed);
+}
+
 const QString OtherDebit = QStringLiteral("DEB");
 const QString OtherCredit = QStringLiteral("CRE");
 const QString Check = QStringLiteral("CHE");
@@ -157,8 +175,11 @@ bool OfxSource::readFile()
 
     m_reader.setOFXFile(m_request.filePath);
     // a file without OFX body simply has no transaction
-    m_reader.Process(accountFormat, memoEnd);
-    if (const std::optional<QString> refusal = refusalOfAnswer(m_reader)) {
+    const bool body = m_reader.Process(accountFormat, memoEnd);
+    std::optional<QString> refusal = refusalOfAnswer(m_reader);
+    if (!refusal && body)
+        refusal = refusalOfCut(m_reader.Closings());
+    if (refusal) {
         MessageService::error(*refusal);
         return false;
     }
@@ -259,6 +280,20 @@ void OfxSource::resolveAccount(StatementEntry &entry)
     entry.digitoAgencia = m_account->digitoAgencia;
     entry.conta = m_account->conta;
     entry.digitoConta = m_account->digitoConta;
+}
+
+// An OFX statement states no opening balance: its closing balance (LEDGERBAL) is shown beside the file's credits and
+// debits of the period, with nothing to compare it to.
+std::optional<StatedBalances> OfxSource::statedBalances() const
+{
+    const std::optional<double> &ledger = m_reader.LedgerBalance();
+    if (!ledger)
+        return std::nullopt;
+    StatedBalances stated;
+    stated.credits = m_credit;
+    stated.debits = m_debit.abs(); // summed as the file signs them, staged as a magnitude
+    stated.statedClosing = Cents::fromUnits(*ledger);
+    return stated;
 }
 
 void OfxSource::stageEntries(StagingTables &staging)

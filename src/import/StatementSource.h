@@ -1,5 +1,9 @@
 #pragma once
 
+#include "StatedBalances.h"
+
+#include <optional>
+
 namespace importer {
 
 class StagingTables;
@@ -15,6 +19,8 @@ public:
     // False when the reader refuses the file; it has shown its message, and the sequence rolls back.
     virtual bool readFile() = 0;
     virtual void stageEntries(StagingTables &staging) = 0;
+    // After readFile: the balances the file states, for the user to compare; nothing for a layout that states none.
+    virtual std::optional<StatedBalances> statedBalances() const { return std::nullopt; }
 };
 
 } // namespace importer

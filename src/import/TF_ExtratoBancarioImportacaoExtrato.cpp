@@ -185,6 +185,14 @@ TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(ImportS
     totalsLayout->addWidget(L_Debito, 0, 3);
     totalsLayout->addWidget(new QLabel(QStringLiteral("Crédito"), totals), 0, 4);
     totalsLayout->addWidget(L_Credito, 0, 5);
+    L_Saldos = valueLabel(QStringLiteral("L_Saldos"), totals);
+    L_AvisoSaldos = valueLabel(QStringLiteral("L_AvisoSaldos"), totals);
+    L_AvisoSaldos->setWordWrap(true);
+    QPalette warning = L_AvisoSaldos->palette();
+    warning.setColor(QPalette::WindowText, QColor(192, 96, 0));
+    L_AvisoSaldos->setPalette(warning);
+    totalsLayout->addWidget(L_Saldos, 1, 0, 1, 6);
+    totalsLayout->addWidget(L_AvisoSaldos, 2, 0, 1, 6);
     totalsLayout->setHorizontalSpacing(12);
     const int amountWidth = fontMetrics().horizontalAdvance(QStringLiteral("999.999.999,99")) + 8;
     L_Lancamentos->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("999.999")) + 8);
@@ -239,6 +247,12 @@ void TF_ExtratoBancarioImportacaoExtrato::showTotals()
     L_Lancamentos->setText(totals ? QString::number(totals->qtdeLancamento) : QString());
     L_Debito->setText(totals ? StagedLinesModel::amountText(totals->totalDebito) : QString());
     L_Credito->setText(totals ? StagedLinesModel::amountText(totals->totalCredito) : QString());
+    const std::optional<importer::StatedBalances> &stated = m_session.statedBalances();
+    const std::optional<QString> disagreement = stated ? stated->disagreement() : std::nullopt;
+    L_Saldos->setVisible(stated.has_value());
+    L_Saldos->setText(stated ? stated->summary() : QString());
+    L_AvisoSaldos->setVisible(disagreement.has_value());
+    L_AvisoSaldos->setText(disagreement.value_or(QString()));
 }
 
 void TF_ExtratoBancarioImportacaoExtrato::HabilitaBotao()

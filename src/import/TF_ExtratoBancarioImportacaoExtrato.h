@@ -66,6 +66,9 @@ private:
     QLabel *L_Lancamentos;
     QLabel *L_Debito;
     QLabel *L_Credito;
+    // the balances the file states, and the warning when its closing balance disagrees with its entries
+    QLabel *L_Saldos;
+    QLabel *L_AvisoSaldos;
     QToolButton *B_Inconsistencia;
     QToolButton *B_Grava;
 };

@@ -37,15 +37,20 @@ constexpr Text OfxBodyText("<OFX>");
 constexpr Text StmtTrnText("<STMTTRN>");
 constexpr Text StmtTrnEndText("</STMTTRN>");
 constexpr Text LedgerBalText("<LEDGERBAL>");
+constexpr Text LedgerBalEndText("</LEDGERBAL>");
 constexpr Text DtAsOfText("<DTASOF>");
 constexpr Text DtUserText("<DTUSER>");
 constexpr Text NameText("<NAME>");
 constexpr Text PayeeIdText("<PAYEEID>");
-// What the file answers: statements of the three kinds and the status of each answer.
-constexpr Text BankStatementText("<STMTRS>");
+// What the file answers: statements of the three kinds (the bank statement's tag is below) and the status of each
+// answer.
 constexpr Text CreditCardStatementText("<CCSTMTRS>");
 constexpr Text InvestmentStatementText("<INVSTMTRS>");
 constexpr Text StatusText("<STATUS>");
+// The aggregates whose closing shows the file whole.
+constexpr Tag BankTranListTag{Text("<BANKTRANLIST>"), Text("</BANKTRANLIST>")};
+constexpr Tag BankStatementTag{Text("<STMTRS>"), Text("</STMTRS>")};
+constexpr Text OfxBodyEndText("</OFX>");
 
 constexpr qint32 FreeOrderBank = 21;
 constexpr int FreeOrderWindow = 8;
@@ -78,7 +83,7 @@ public:
     bool run()
     {
         bool body = false;
-        while (m_lines.next()) {
+        while (advance()) {
             const OfxLine &line = m_lines.line();
             readEncoding(line);
             if (line.contains(OfxBodyText))
@@ -134,7 +139,7 @@ private:
     // A statement found is not looked for again: "<STMTRS>" shares its first characters with "<STMTTRN>".
     void readAnswer(const OfxLine &line)
     {
-        if (!m_out.m_bankStatement && line.contains(BankStatementText))
+        if (!m_out.m_bankStatement && line.contains(BankStatementTag.open))
             m_out.m_bankStatement = true;
         if (!m_out.m_creditCardStatement && line.contains(CreditCardStatementText))
             m_out.m_creditCardStatement = true;
@@ -281,15 +286,49 @@ private:
         m_blockTag = tag.upper;
     }
 
-    const OfxLine &nextLine()
+    // Every line read, by the walk or by a block's parser, passes here.
+    bool advance()
     {
         if (!m_lines.next())
+            return false;
+        noteClosings(m_lines.line());
+        noteLedgerBalance(m_lines.line());
+        return true;
+    }
+
+    // Shown to the user beside the entries, never required: a balance that is not a number is left out.
+    void noteLedgerBalance(const OfxLine &line)
+    {
+        if (line.contains(LedgerBalText))
+            m_inLedgerBalance = true;
+        if (m_inLedgerBalance && line.contains(BalAmtTag.open)) {
+            if (const std::optional<Amount> balance = readDecimal(tagValue(line, BalAmtTag)))
+                m_out.m_ledgerBalance = balance->value;
+        }
+        if (line.contains(LedgerBalEndText))
+            m_inLedgerBalance = false;
+    }
+
+    void noteClosings(const OfxLine &line)
+    {
+        TOFXClosings &closings = m_out.m_closings;
+        closings.LastLine = int(m_lines.number());
+        closings.TranListsOpened += line.contains(BankTranListTag.open);
+        closings.TranListsClosed += line.contains(BankTranListTag.close);
+        closings.StatementsOpened += line.contains(BankStatementTag.open);
+        closings.StatementsClosed += line.contains(BankStatementTag.close);
+        closings.DocumentClosed = closings.DocumentClosed || line.contains(OfxBodyEndText);
+    }
+
+    const OfxLine &nextLine()
+    {
+        if (!advance())
             throw ModuleError(QStringLiteral("Bloco incompleto na linha %1 (%2): o arquivo termina antes do fim do bloco")
                                   .arg(QString::number(m_blockLine), m_blockTag));
         return m_lines.line();
     }
 
-    void skipLine() { m_lines.next(); }
+    void skipLine() { advance(); }
 
     QString text(QByteArrayView bytes) const { return m_lines.text(bytes); }
 
@@ -373,6 +412,7 @@ private:
     TYMOFXReader &m_out;
     qsizetype m_blockLine = 0;
     QLatin1StringView m_blockTag;
+    bool m_inLedgerBalance = false;
     Amount m_finalBalance;
     AmountSum m_amountSum;
     static constexpr qsizetype KeptMovTypes = 16;

@@ -25,6 +25,18 @@ struct TOFXStatus
     QString Message;
 };
 
+// How far a file closes the aggregates that hold its statements, counted in lines that hold each tag: a file cut
+// short leaves some of them open.
+struct TOFXClosings
+{
+    int TranListsOpened = 0;   // <BANKTRANLIST>
+    int TranListsClosed = 0;   // </BANKTRANLIST>
+    int StatementsOpened = 0;  // <STMTRS>
+    int StatementsClosed = 0;  // </STMTRS>
+    bool DocumentClosed = false; // </OFX>
+    int LastLine = 0;
+};
+
 // Line-oriented reader of OFX bank statement files, with and without closing tags. It is not an SGML or XML
 // parser: it looks for known tags line by line, in a fixed order for most banks and in any order for bank 21.
 // Process throws ModuleError (naming the line and the tag) for an amount or balance that is not a decimal
@@ -67,6 +79,9 @@ public:
     bool CreditCardStatement() const { return m_creditCardStatement; }
     bool InvestmentStatement() const { return m_investmentStatement; }
     const std::optional<TOFXStatus> &ErrorStatus() const { return m_errorStatus; }
+    const TOFXClosings &Closings() const { return m_closings; }
+    // <BALAMT> of the last <LEDGERBAL>, whatever the bank; nothing when the file has none that is a decimal number.
+    const std::optional<double> &LedgerBalance() const { return m_ledgerBalance; }
 
 private:
     friend class OfxStatementParser;
@@ -87,5 +102,7 @@ private:
     bool m_creditCardStatement = false;
     bool m_investmentStatement = false;
     std::optional<TOFXStatus> m_errorStatus;
+    TOFXClosings m_closings;
+    std::optional<double> m_ledgerBalance;
     std::vector<TOFXItem> m_items;
 };

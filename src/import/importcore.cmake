@@ -4,6 +4,7 @@ add_library(extrato_import_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CheckPass.cpp ${CMAKE_CURRENT_LIST_DIR}/CheckPass.h
   ${CMAKE_CURRENT_LIST_DIR}/ConciliatedDays.cpp ${CMAKE_CURRENT_LIST_DIR}/ConciliatedDays.h
   ${CMAKE_CURRENT_LIST_DIR}/FebrabanFile.cpp ${CMAKE_CURRENT_LIST_DIR}/FebrabanFile.h
+  ${CMAKE_CURRENT_LIST_DIR}/FebrabanLots.cpp ${CMAKE_CURRENT_LIST_DIR}/FebrabanLots.h
   ${CMAKE_CURRENT_LIST_DIR}/FixedWidthRecord.cpp ${CMAKE_CURRENT_LIST_DIR}/FixedWidthRecord.h
   ${CMAKE_CURRENT_LIST_DIR}/FixedWidthSources.cpp ${CMAKE_CURRENT_LIST_DIR}/FixedWidthSources.h
   ${CMAKE_CURRENT_LIST_DIR}/ImportRequest.cpp ${CMAKE_CURRENT_LIST_DIR}/ImportRequest.h
@@ -21,6 +22,7 @@ add_library(extrato_import_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/StagingRow.h
   ${CMAKE_CURRENT_LIST_DIR}/StagingTables.cpp ${CMAKE_CURRENT_LIST_DIR}/StagingTables.h
   ${CMAKE_CURRENT_LIST_DIR}/StatementEntry.h
+  ${CMAKE_CURRENT_LIST_DIR}/StatedBalances.cpp ${CMAKE_CURRENT_LIST_DIR}/StatedBalances.h
   ${CMAKE_CURRENT_LIST_DIR}/StatementSource.h
   ${CMAKE_CURRENT_LIST_DIR}/TxtFile.cpp ${CMAKE_CURRENT_LIST_DIR}/TxtFile.h
 )

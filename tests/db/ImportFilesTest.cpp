@@ -41,6 +41,25 @@ const FebrabanColumns &columnsOf(ReaderKind kind)
     return ReaderTraits::of(kind).febrabanColumns;
 }
 
+// A whole Febraban file as a bank writes it: file header, one lot of 30 segment-E details (lines 3 to 32) with its lot
+// trailer on line 33 (32 records, debits 4.437,93, credits 9.698,16), and the file trailer on line 34 (1 lot, 34 records).
+QStringList wholeFebraban()
+{
+    return linesOfFile(QStringLiteral(EXTRATO_FIXTURES_DIR "/import/febraban-341-completo.ret"));
+}
+
+// The line (1-based) with a field rewritten.
+QStringList rewritten(QStringList lines, int line, int firstColumn, const QString &value)
+{
+    lines[line - 1].replace(firstColumn - 1, value.size(), value);
+    return lines;
+}
+
+QString zeroFilled(qint64 value, int width)
+{
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+
 } // namespace
 
 TEST(ImportFixedWidthRecord, FieldsConvertOrNameTheLineFieldAndColumns)
@@ -107,6 +126,66 @@ TEST(ImportFebrabanFile, AnyLineNotExactly240CharactersLongRefusesTheFile)
     }
     const QByteArray bytes = fileOf({febrabanFileHeader(), good});
     EXPECT_TRUE(FebrabanFile(bytes, columnsOf(ReaderKind::Bradesco)).readBalances());
+}
+
+// A file cut short loses its trailers; a file altered after the bank wrote it no longer adds up to them. Whole files,
+// also with counts their trailers leave blank, several lots or several files one after the other, pass.
+TEST(ImportFebrabanFile, ACutOrAlteredFileIsToldByItsTrailers)
+{
+    const QStringList whole = wholeFebraban();
+    ASSERT_EQ(whole.size(), 34);
+    QStringList withoutDetail = whole;
+    withoutDetail.removeAt(9);
+    QStringList twoLots = whole.mid(0, 33) + whole.mid(1, 32);
+    twoLots << rewritten(whole, 34, 18, zeroFilled(2, 6) + zeroFilled(66, 6)).last();
+    const struct
+    {
+        const char *name;
+        QStringList lines;
+        const char *problem; // nullptr: the file is whole
+    } cases[] = {
+        {"whole", whole, nullptr},
+        {"counts left blank", rewritten(rewritten(whole, 33, 171, QString(6, u' ')), 34, 18, QString(12, u' ')), nullptr},
+        {"two lots", twoLots, nullptr},
+        {"two files one after the other", whole + whole, nullptr},
+        {"cut after the 18th entry", whole.mid(0, 20),
+         "O arquivo termina na linha 20 sem o trailer do lote que começa na linha 2 (registro tipo 5): o arquivo está "
+         "incompleto."},
+        {"cut before the file trailer", whole.mid(0, 33),
+         "O arquivo termina na linha 33 sem o trailer do arquivo (registro tipo 9): o arquivo está incompleto."},
+        {"an entry lost", withoutDetail, "O trailer do lote na linha 32 conta 32 registros, mas o lote (linhas 2 a 32) tem 31."},
+        {"the lot trailer counts one record more", rewritten(whole, 33, 171, zeroFilled(33, 6)),
+         "O trailer do lote na linha 33 conta 33 registros, mas o lote (linhas 2 a 33) tem 32."},
+        {"the file trailer counts one record more", rewritten(whole, 34, 24, zeroFilled(35, 6)),
+         "O trailer do arquivo na linha 34 conta 35 registros, mas o arquivo tem 34."},
+        {"the file trailer counts one lot more", rewritten(whole, 34, 18, zeroFilled(2, 6)),
+         "O trailer do arquivo na linha 34 conta 2 lotes, mas o arquivo tem 1."},
+        {"debit sum one cent more", rewritten(whole, 33, 177, zeroFilled(443794, 18)),
+         "O trailer do lote na linha 33 soma 4.437,94 em débitos, mas os lançamentos do lote somam 4.437,93."},
+        {"a credit entry one cent more", rewritten(whole, 3, 151, zeroFilled(125001, 18)),
+         "O trailer do lote na linha 33 soma 9.698,16 em créditos, mas os lançamentos do lote somam 9.698,17."},
+        {"a lot without its trailer before the next", whole.mid(0, 32) + whole.mid(1, 33),
+         "O lote que começa na linha 2 não tem trailer de lote (registro tipo 5) antes do lote seguinte, na linha 33."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = fileOf(c.lines);
+        FebrabanFile file(bytes, columnsOf(ReaderKind::PadraoFebraban));
+        ASSERT_TRUE(file.readBalances());
+        EXPECT_EQ(file.incompleteness().value_or(QStringLiteral("<whole>")),
+                  c.problem ? QString::fromUtf8(c.problem) : QStringLiteral("<whole>"));
+    }
+}
+
+// An amount that is not a number is left to the second pass, which names it after staging the entries before it.
+TEST(ImportFebrabanFile, AnAmountThatIsNoNumberLeavesTheSumsToTheConversionError)
+{
+    const QByteArray bytes = fileOf(rewritten(wholeFebraban(), 5, 151, QStringLiteral("00000000000000012X")));
+    FebrabanFile file(bytes, columnsOf(ReaderKind::PadraoFebraban));
+    ASSERT_TRUE(file.readBalances());
+    EXPECT_FALSE(file.incompleteness().has_value());
+    EXPECT_EQ(conversionError([&] { file.forEachEntry({QDate(2000, 1, 1), QDate(2100, 1, 1)}, [](const StatementEntry &) {}); }),
+              QStringLiteral("Linha 5, campo valor (colunas 151-168): '00000000000000012X' não é um número."));
 }
 
 TEST(ImportFebrabanFile, EachReaderTakesDescriptionAndDocumentFromItsOwnColumns)

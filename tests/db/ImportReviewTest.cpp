@@ -46,7 +46,7 @@ protected:
         QStringList lines{febrabanFileHeader(), febrabanLotHeader(0, u'C')};
         for (const FebrabanEntry &e : entries)
             lines << febrabanDetail(e, FebrabanVariant::Generic);
-        fileContent = fileOf(lines);
+        fileContent = febrabanFile(lines);
         ScriptedReview review(std::move(steps));
         const RunOutcome outcome = runImport(request(writeFile(QStringLiteral("revisao.ret"), fileContent), Layout::Febraban), review);
         EXPECT_EQ(review.shown, 1) << "the review was not reached";
@@ -286,7 +286,7 @@ TEST_P(ImportReviewTest, AFailureOnTheSecondDayLeavesNothingOfTheCommitWhichCanB
         e.bank = 237;
         lines << febrabanDetail(e, FebrabanVariant::Bradesco);
     }
-    ImportRequest r = request(writeFile(QStringLiteral("bradesco.ret"), fileOf(lines)), Layout::Febraban, QStringLiteral("237"));
+    ImportRequest r = request(writeFile(QStringLiteral("bradesco.ret"), febrabanFile(lines)), Layout::Febraban, QStringLiteral("237"));
     r.sequencialContaCorrente = 200;
     ScriptedReview review([this, taken](ImportSession &session) {
         ScriptedResponder responder;
@@ -320,7 +320,7 @@ TEST_P(ImportReviewTest, LeavingACleanReviewAsksAndRollsBackOnlyOnYes)
     addRule(237, QStringLiteral("TARIFA"), 0, 1, 2);
     FebrabanEntry e = entry(QStringLiteral("TARIFA"), 100, QStringLiteral("D"), QStringLiteral("0000000001"), 6);
     e.bank = 237;
-    ImportRequest r = request(writeFile(QStringLiteral("bradesco.ret"), fileOf({febrabanDetail(e, FebrabanVariant::Bradesco)})),
+    ImportRequest r = request(writeFile(QStringLiteral("bradesco.ret"), febrabanFile({febrabanDetail(e, FebrabanVariant::Bradesco)})),
                               Layout::Febraban, QStringLiteral("237"));
     r.sequencialContaCorrente = 200;
     ScriptedReview review([this](ImportSession &session) {
@@ -339,7 +339,7 @@ TEST_P(ImportReviewTest, LeavingACleanReviewAsksAndRollsBackOnlyOnYes)
 
     // with inconsistencies there is nothing to lose: no question
     e.description = QStringLiteral("OUTRA");
-    r.filePath = writeFile(QStringLiteral("bradesco.ret"), fileOf({febrabanDetail(e, FebrabanVariant::Bradesco)}));
+    r.filePath = writeFile(QStringLiteral("bradesco.ret"), febrabanFile({febrabanDetail(e, FebrabanVariant::Bradesco)}));
     ScriptedReview inconsistent([](ImportSession &session) {
         ScriptedResponder responder;
         EXPECT_TRUE(session.leave());

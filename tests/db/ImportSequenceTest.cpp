@@ -62,8 +62,7 @@ protected:
         QStringList lines{febrabanFileHeader(), febrabanLotHeader(balance, sign)};
         for (const FebrabanEntry &entry : entries)
             lines << febrabanDetail(entry, variant);
-        lines << febrabanLotTrailer(300, 700);
-        return fileOf(lines);
+        return febrabanFile(lines);
     }
 
     static FebrabanEntry entry(const QString &description, qint64 cents, const QString &type = QStringLiteral("C"),
@@ -121,7 +120,7 @@ TEST_P(ImportSequenceTest, FebrabanReadersStageTheirOwnColumns)
         const Run result = run(r);
         EXPECT_EQ(result.outcome, RunOutcome::Reviewed);
         EXPECT_EQ(result.reviews, 1);
-        EXPECT_EQ(stagedRows(), QStringList{QStringLiteral("%1|1234|%2|54321|0|2024-05-06|10.50|D|TARIFA|%3|-1234.56|3.00|7.00")
+        EXPECT_EQ(stagedRows(), QStringList{QStringLiteral("%1|1234|%2|54321|0|2024-05-06|10.50|D|TARIFA|%3|-1234.56|10.50|0.00")
                                                 .arg(c.bank)
                                                 .arg(QLatin1String(c.agencyDigit), QLatin1String(c.document))});
         endImport();
@@ -246,6 +245,138 @@ TEST_P(ImportSequenceTest, AFileOfTheWrongStructureIsRefusedBeforeThePreviousImp
     }
 }
 
+// A file cut short or altered after the bank wrote it is refused by every reader before the staging tables are
+// touched, saying what does not add up; the same file whole is staged entry by entry.
+TEST_P(ImportSequenceTest, ACutOrAlteredFebrabanFileIsRefusedBeforeThePreviousImportIsTouched)
+{
+    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, RunOutcome::Reviewed);
+    endImport();
+    QStringList previous = stagedRows();
+
+    const QStringList whole = linesOfFile(QStringLiteral(EXTRATO_FIXTURES_DIR "/import/febraban-341-completo.ret"));
+    ASSERT_EQ(whole.size(), 34);
+    QStringList cutInsideARecord = whole.mid(0, 21);
+    cutInsideARecord.last().truncate(100);
+    QStringList countsOneMore = whole;
+    countsOneMore[32].replace(170, 6, QStringLiteral("000033"));
+    QStringList debitsOneCentMore = whole;
+    debitsOneCentMore[32].replace(176, 18, QStringLiteral("000000000000443794"));
+    const struct
+    {
+        const char *name;
+        QStringList lines;
+        const char *message;
+    } refused[] = {
+        {"cut after the 18th entry", whole.mid(0, 20),
+         "Arquivo Inválido! O arquivo termina na linha 20 sem o trailer do lote que começa na linha 2 (registro tipo 5): o "
+         "arquivo está incompleto. Por favor, verifique!"},
+        {"cut inside the 19th entry", cutInsideARecord, "Estrutura do arquivo inválida!"},
+        {"the lot trailer counts one record more", countsOneMore,
+         "Arquivo Inválido! O trailer do lote na linha 33 conta 33 registros, mas o lote (linhas 2 a 33) tem 32. Por favor, "
+         "verifique!"},
+        {"debits one cent more", debitsOneCentMore,
+         "Arquivo Inválido! O trailer do lote na linha 33 soma 4.437,94 em débitos, mas os lançamentos do lote somam 4.437,93. "
+         "Por favor, verifique!"},
+    };
+    const QList<ImportRequest> readers{requestFor(237, QString(), Layout::Febraban), requestFor(637, QString(), Layout::Febraban),
+                                       request(QString(), Layout::Febraban)};
+    for (ImportRequest r : readers) {
+        SCOPED_TRACE(ReaderTraits::of(chooseReader(r.layout, r.bankCode)).routine);
+        for (const auto &c : refused) {
+            SCOPED_TRACE(c.name);
+            r.filePath = writeFile(QStringLiteral("cortado.ret"), fileOf(c.lines));
+            const Run result = run(r);
+            EXPECT_EQ(result.outcome, RunOutcome::Stopped);
+            EXPECT_EQ(result.messages, QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(result.reviews, 0);
+            EXPECT_FALSE(database->connection().inTransaction());
+            EXPECT_EQ(stagedRows(), previous);
+        }
+        r.filePath = writeFile(QStringLiteral("inteiro.ret"), fileOf(whole));
+        EXPECT_EQ(run(r).outcome, RunOutcome::Reviewed);
+        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 30);
+        endImport();
+        previous = stagedRows();
+    }
+}
+
+// An OFX file must close its transaction lists, its statements and the document; leaves need no closing tag, and what
+// follows the closed document does not matter.
+TEST_P(ImportSequenceTest, AnOfxFileThatEndsBeforeItsClosingTagsIsRefusedAndAWholeOneIsRead)
+{
+    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, RunOutcome::Reviewed);
+    endImport();
+    const QStringList previous = stagedRows();
+
+    const QStringList sgml = linesOfFile(QStringLiteral(EXTRATO_FIXTURES_DIR "/import/extrato-sgml.ofx"));
+    const QStringList xml = linesOfFile(QStringLiteral(EXTRATO_FIXTURES_DIR "/import/extrato-xml.ofx"));
+    ASSERT_FALSE(sgml.isEmpty());
+    ASSERT_FALSE(xml.isEmpty());
+    const auto upTo = [](const QStringList &lines, const QString &text, int occurrence = 1) {
+        qsizetype at = -1;
+        for (int k = 0; k < occurrence; ++k)
+            at = lines.indexOf(text, at + 1);
+        return lines.mid(0, at + 1);
+    };
+    const auto joined = [](const QStringList &lines) { return lines.join(QStringLiteral("\r\n")).toUtf8(); };
+    const QString cut = QStringLiteral("Arquivo Inválido! O arquivo OFX termina na linha %1 antes de %2: o arquivo está incompleto. "
+                                       "Por favor, verifique!");
+    const QString list = QStringLiteral("fechar a lista de lançamentos (</BANKTRANLIST>)");
+    const QStringList betweenTwo = upTo(sgml, QStringLiteral("</STMTTRN>"));
+    const QStringList insideOne = upTo(sgml, QStringLiteral("<MEMO>PIX RECEBIDO JOAO"));
+    const QStringList beforeStatementEnd = upTo(xml, QStringLiteral("</BANKTRANLIST>"));
+    const QStringList beforeDocumentEnd = sgml.mid(0, sgml.size() - 1);
+    const struct
+    {
+        const char *name;
+        QByteArray file;
+        QString message;
+    } refused[] = {
+        {"cut between two transactions", joined(betweenTwo) + "\r\n", cut.arg(betweenTwo.size()).arg(list)},
+        {"cut inside a transaction", joined(insideOne), cut.arg(insideOne.size()).arg(list)},
+        {"cut before the statement's end", joined(beforeStatementEnd) + "\r\n",
+         cut.arg(beforeStatementEnd.size()).arg(QStringLiteral("fechar o extrato (</STMTRS>)"))},
+        {"cut before the document's end", joined(beforeDocumentEnd) + "\r\n",
+         cut.arg(beforeDocumentEnd.size()).arg(QStringLiteral("fechar o documento (</OFX>)"))},
+    };
+    ImportRequest r = request(QString(), Layout::Ofx);
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        r.filePath = writeFile(QStringLiteral("cortado.ofx"), c.file);
+        const Run result = run(r);
+        EXPECT_EQ(result.outcome, RunOutcome::Stopped);
+        EXPECT_EQ(result.messages, QStringList{c.message});
+        EXPECT_EQ(result.reviews, 0);
+        EXPECT_FALSE(database->connection().inTransaction());
+        EXPECT_EQ(stagedRows(), previous);
+    }
+
+    // the statement aggregate of the SGML file, twice: two statements of one answer
+    const QStringList statement = upTo(sgml, QStringLiteral("</STMTTRNRS>")).mid(sgml.indexOf(QStringLiteral("<STMTTRNRS>")));
+    const QStringList twoStatements = upTo(sgml, QStringLiteral("</STMTTRNRS>")) + statement
+        + sgml.mid(sgml.indexOf(QStringLiteral("</STMTTRNRS>")) + 1);
+    const struct
+    {
+        const char *name;
+        QByteArray file;
+        int staged;
+    } whole[] = {
+        {"without closing tags of its leaves", joined(sgml) + "\r\n", 3},
+        {"with closing tags", joined(xml) + "\r\n", 3},
+        {"without a final line break", joined(sgml), 3},
+        {"blank lines and spaces after the document", joined(xml) + "\r\n\r\n   \r\n\r\n", 3},
+        {"two statements", joined(twoStatements) + "\r\n", 6},
+    };
+    for (const auto &c : whole) {
+        SCOPED_TRACE(c.name);
+        r.filePath = writeFile(QStringLiteral("inteiro.ofx"), c.file);
+        const Run result = run(r);
+        EXPECT_EQ(result.outcome, RunOutcome::Reviewed) << result.messages.join(u'\n').toStdString();
+        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), c.staged);
+        endImport();
+    }
+}
+
 TEST_P(ImportSequenceTest, NothingInThePeriodStopsWithTheInformationAndTheTransactionOpen)
 {
     ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, RunOutcome::Reviewed);
@@ -272,7 +403,7 @@ TEST_P(ImportSequenceTest, BothPeriodBoundsAreIncludedAndBalancesComeFromTheWhol
     r.periodOption = PeriodOption::OnlyPeriod;
     r.firstDay = r.lastDay = QDate(2024, 5, 7);
     ASSERT_EQ(run(r).outcome, RunOutcome::Reviewed);
-    EXPECT_EQ(stagedRows(), QStringList{QStringLiteral("341|1234|5|54321|0|2024-05-07|7.00|C|DIA|7|-9.99|3.00|7.00")});
+    EXPECT_EQ(stagedRows(), QStringList{QStringLiteral("341|1234|5|54321|0|2024-05-07|7.00|C|DIA|7|-9.99|0.00|26.00")});
 }
 
 TEST_P(ImportSequenceTest, TheBankRuleOfBradescoAndSofisaMarksEveryStagedRowOfAnotherBank)
@@ -488,8 +619,8 @@ TEST_P(ImportSequenceTest, AConversionErrorStopsTheRunWithTheEntriesStagedSoFar)
     QString bad = febrabanDetail(entry(QStringLiteral("B"), 1), FebrabanVariant::Generic);
     bad.replace(150, 18, QStringLiteral("00000000000000012X"));
     const ImportRequest r = request(writeFile(QStringLiteral("conversao.ret"),
-                                              fileOf({febrabanFileHeader(), febrabanDetail(entry(QStringLiteral("A"), 1), FebrabanVariant::Generic),
-                                                      bad})),
+                                              febrabanFile({febrabanFileHeader(),
+                                                            febrabanDetail(entry(QStringLiteral("A"), 1), FebrabanVariant::Generic), bad})),
                                     Layout::Febraban);
     ScriptedReview review;
     try {
@@ -530,7 +661,7 @@ TEST_P(ImportSequenceTest, AnEntryTheDatabaseRefusesIsNamedByItsLineAndTheEntrie
             e.bank = c.bank;
             lines << febrabanDetail(e, c.variant);
         }
-        const QString path = writeFile(QStringLiteral("recusa.ret"), fileOf(lines));
+        const QString path = writeFile(QStringLiteral("recusa.ret"), febrabanFile(lines));
         const ImportRequest r = c.bank == 341 ? request(path, Layout::Febraban) : requestFor(c.bank, path, Layout::Febraban);
         ScriptedReview review;
         try {

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
+
 namespace importtest {
 
 FixedLine &FixedLine::text(int firstColumn, const QString &value)
@@ -57,9 +59,41 @@ QString febrabanDetail(const FebrabanEntry &entry, FebrabanVariant variant)
     return line;
 }
 
-QString febrabanLotTrailer(qint64 debitCents, qint64 creditCents)
+QString febrabanLotTrailer(qint64 debitCents, qint64 creditCents, std::optional<int> records)
 {
-    return FixedLine(240).number(1, 3, 341).text(8, QStringLiteral("5")).number(177, 18, debitCents).number(195, 18, creditCents);
+    FixedLine line(240);
+    line.number(1, 3, 341).text(8, QStringLiteral("5")).number(177, 18, debitCents).number(195, 18, creditCents);
+    if (records)
+        line.number(171, 6, *records);
+    return line;
+}
+
+QString febrabanFileTrailer(int lots, int records)
+{
+    return FixedLine(240).number(1, 3, 341).text(4, QStringLiteral("9999")).text(8, QStringLiteral("9")).number(18, 6, lots).number(24, 6, records);
+}
+
+QByteArray febrabanFile(const QStringList &records)
+{
+    QStringList lines = records;
+    const auto typeOf = [](const QString &line) { return line.mid(7, 1); };
+    if (lines.isEmpty() || typeOf(lines.last()) != u"5") {
+        qint64 debits = 0;
+        qint64 credits = 0;
+        int lotRecords = 1; // the trailer
+        for (qsizetype k = lines.size() - 1; k >= 0 && typeOf(lines[k]) != u"5" && typeOf(lines[k]) != u"0"; --k) {
+            ++lotRecords;
+            bool number = false;
+            const qint64 cents = lines[k].mid(150, 18).toLongLong(&number);
+            const QString direction = lines[k].mid(168, 1);
+            if (typeOf(lines[k]) == u"3" && number && (direction == u"D" || direction == u"C"))
+                (direction == u"D" ? debits : credits) += cents;
+        }
+        lines << febrabanLotTrailer(debits, credits, lotRecords);
+    }
+    const auto lots = std::count_if(lines.cbegin(), lines.cend(), [&](const QString &line) { return typeOf(line) == u"5"; });
+    lines << febrabanFileTrailer(int(lots), int(lines.size()) + 1);
+    return fileOf(lines);
 }
 
 QString txtBalance(qint64 balanceCents, QChar sign)
@@ -105,6 +139,21 @@ QByteArray ofxStatement(const QString &bankId, const QString &accountId, const Q
 QByteArray fileOf(const QStringList &lines)
 {
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+QStringList linesOfFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\n"));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    return lines;
 }
 
 void ImportTest::SetUp()

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 
 // Small builders for the import tests: fixed-width lines with fields placed at their columns,
 // the registers an import resolves against, and a review hand-over that runs a test's steps.
@@ -53,7 +54,12 @@ struct FebrabanEntry
 QString febrabanFileHeader();
 QString febrabanLotHeader(qint64 balanceCents, QChar sign);
 QString febrabanDetail(const FebrabanEntry &entry, FebrabanVariant variant);
-QString febrabanLotTrailer(qint64 debitCents, qint64 creditCents);
+QString febrabanLotTrailer(qint64 debitCents, qint64 creditCents, std::optional<int> records = std::nullopt);
+QString febrabanFileTrailer(int lots, int records);
+// A whole Febraban file of the records given, closed as a bank closes it: unless a lot trailer ends the records, the
+// last lot gets one that counts its records and sums its details (an amount that is not a number adds nothing), and
+// the file gets its trailer with its counts.
+QByteArray febrabanFile(const QStringList &records);
 
 struct TxtEntry
 {
@@ -87,6 +93,8 @@ QByteArray ofxStatement(const QString &bankId, const QString &accountId, const Q
 
 // Lines joined with CR LF, ending with one.
 QByteArray fileOf(const QStringList &lines);
+// The lines of a text file (CR LF or LF line ends) read as UTF-8; none when it cannot be read.
+QStringList linesOfFile(const QString &path);
 
 // A review that runs the test's steps on the session (and records that it was shown).
 class ScriptedReview : public importer::ReviewHandOver

@@ -48,7 +48,7 @@ protected:
             e.document = QString::number(++document);
             lines << febrabanDetail(e, FebrabanVariant::Generic);
         }
-        ImportRequest r = request(writeFile(name, fileOf(lines)), Layout::Febraban);
+        ImportRequest r = request(writeFile(name, febrabanFile(lines)), Layout::Febraban);
         r.sequencialContaCorrente = key;
         r.sequencialAgencia = agency == 1234 ? Agency : 11;
         return r;

@@ -3,6 +3,8 @@ extrato_test(test_import_files SOURCES ImportFilesTest.cpp ImportTestFixture.cpp
              LIBS extrato_import_core extrato_testsupport)
 extrato_test(test_import_sequence SOURCES ImportSequenceTest.cpp ImportTestFixture.cpp
              LIBS extrato_import_core extrato_testsupport)
+target_compile_definitions(test_import_files PRIVATE EXTRATO_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+target_compile_definitions(test_import_sequence PRIVATE EXTRATO_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
 extrato_test(test_import_review SOURCES ImportReviewTest.cpp ImportTestFixture.cpp
              LIBS extrato_import_core extrato_testsupport)
 extrato_test(test_import_rules SOURCES ImportRulesTest.cpp LIBS extrato_import_core)

@@ -193,6 +193,120 @@ TEST_P(ImportCommandTest, RefusalsAndInconsistenciesEndWithOne)
                            QStringLiteral("confirmation:Deseja realmente sair sem gravar o extrato importado?")}));
 }
 
+// A bank file cut short or altered after the bank wrote it is refused before anything is staged, saying what does not
+// add up; the whole file is staged entry by entry.
+TEST_P(ImportCommandTest, ACutOrAlteredFileIsRefusedAndTheWholeOneStaged)
+{
+    QFile wholeFile(fixture("febraban-341-completo.ret"));
+    ASSERT_TRUE(wholeFile.open(QIODevice::ReadOnly));
+    const QByteArray whole = wholeFile.readAll();
+    constexpr qsizetype Record = 242; // 240 characters and CR LF
+    QByteArray countsOneMore = whole;
+    countsOneMore.replace(32 * Record + 170, 6, "000033");
+    QByteArray oneCentLess = whole;
+    oneCentLess.replace(2 * Record + 150, 18, "000000000000124999");
+    QFile ofxFile(fixture("extrato-sgml.ofx"));
+    ASSERT_TRUE(ofxFile.open(QIODevice::ReadOnly));
+    const QByteArray ofx = ofxFile.readAll();
+    // after the memo of the second transaction, before its end
+    const QByteArray ofxCut = ofx.left(ofx.indexOf("</STMTTRN>", ofx.indexOf("<MEMO>PIX RECEBIDO JOAO")));
+    const struct
+    {
+        const char *name;
+        const char *layout;
+        QByteArray content;
+        const char *message;
+    } cases[] = {
+        {"febraban cut after the 18th entry", "febraban", whole.left(20 * Record),
+         "error:Arquivo Inválido! O arquivo termina na linha 20 sem o trailer do lote que começa na linha 2 (registro tipo "
+         "5): o arquivo está incompleto. Por favor, verifique!"},
+        {"febraban cut inside the 19th entry", "febraban", whole.left(20 * Record + 100), "error:Estrutura do arquivo inválida!"},
+        {"febraban trailer counting one record more", "febraban", countsOneMore,
+         "error:Arquivo Inválido! O trailer do lote na linha 33 conta 33 registros, mas o lote (linhas 2 a 33) tem 32. Por "
+         "favor, verifique!"},
+        {"febraban entry one cent less", "febraban", oneCentLess,
+         "error:Arquivo Inválido! O trailer do lote na linha 33 soma 9.698,16 em créditos, mas os lançamentos do lote somam "
+         "9.698,15. Por favor, verifique!"},
+        {"ofx cut inside a transaction", "ofx", ofxCut,
+         "error:Arquivo Inválido! O arquivo OFX termina na linha 31 antes de fechar a lista de lançamentos "
+         "(</BANKTRANLIST>): o arquivo está incompleto. Por favor, verifique!"},
+    };
+    QTemporaryDir files;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = files.filePath(QStringLiteral("cortado"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        const Outcome run = import(path, c.layout, {QStringLiteral("--commit"), QStringLiteral("--json")});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(texts(run.json()), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_TRUE(run.json().value(QStringLiteral("staged")).toArray().isEmpty());
+        EXPECT_TRUE(run.json().value(QStringLiteral("committed")).isNull());
+    }
+
+    const Outcome imported = import(fixture("febraban-341-completo.ret"), "febraban", {QStringLiteral("--commit"), QStringLiteral("--json")});
+    ASSERT_EQ(imported.code, 0) << imported.out.left(2000).toStdString();
+    EXPECT_EQ(imported.json().value(QStringLiteral("staged")).toArray().size(), 30);
+    EXPECT_EQ(imported.json().value(QStringLiteral("committed")).toObject().value(QStringLiteral("items")).toInt(), 30);
+}
+
+// The balances a file states are shown beside its entries; a closing balance that the opening balance and the entries
+// do not give is a warning that leaves the commit free.
+TEST_P(ImportCommandTest, TheBalancesOfTheFileAreShownAndADisagreementWarnsWithoutBlockingTheCommit)
+{
+    QFile wholeFile(fixture("febraban-341-completo.ret"));
+    ASSERT_TRUE(wholeFile.open(QIODevice::ReadOnly));
+    QByteArray disagreeing = wholeFile.readAll();
+    constexpr qsizetype Record = 242; // 240 characters and CR LF
+    // the closing balance of the lot trailer one cent below what the entries give
+    disagreeing.replace(32 * Record + 150, 18, "000000000002049509");
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("saldo.ret"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(disagreeing);
+    file.close();
+    const struct
+    {
+        QString path;
+        const char *statedClosing;
+        const char *warning;
+    } cases[] = {
+        {fixture("febraban-341-completo.ret"), "20495.10", nullptr},
+        {path, "20495.09",
+         "Atenção! O saldo final informado no arquivo (20.495,09) difere do saldo final que o saldo inicial e os lançamentos "
+         "do arquivo dão (20.495,10): diferença de -0,01. Confira o extrato com o banco."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.statedClosing);
+        const Outcome run = import(c.path, "febraban", {QStringLiteral("--commit"), QStringLiteral("--json")});
+        ASSERT_EQ(run.code, 0) << run.out.left(2000).toStdString();
+        const QJsonObject balances = run.json().value(QStringLiteral("balances")).toObject();
+        EXPECT_EQ(balances.value(QStringLiteral("opening")).toDouble(), 15234.87);
+        EXPECT_EQ(balances.value(QStringLiteral("credits")).toDouble(), 9698.16);
+        EXPECT_EQ(balances.value(QStringLiteral("debits")).toDouble(), 4437.93);
+        EXPECT_EQ(balances.value(QStringLiteral("computed_closing")).toDouble(), 20495.10);
+        EXPECT_EQ(balances.value(QStringLiteral("stated_closing")).toDouble(), QByteArray(c.statedClosing).toDouble());
+        EXPECT_EQ(balances.value(QStringLiteral("warning")).toString(), c.warning ? QString::fromUtf8(c.warning) : QString());
+        EXPECT_EQ(run.json().value(QStringLiteral("committed")).toObject().value(QStringLiteral("items")).toInt(), 30);
+        removeStatements();
+    }
+    // an OFX statement states its closing balance (LEDGERBAL) only: nothing to compare it to
+    const Outcome ofx = import(fixture("utf16-com-bom.ofx"), "ofx", {QStringLiteral("--json")});
+    ASSERT_EQ(ofx.code, 0) << ofx.out.left(2000).toStdString();
+    const QJsonObject ofxBalances = ofx.json().value(QStringLiteral("balances")).toObject();
+    EXPECT_TRUE(ofxBalances.value(QStringLiteral("opening")).isNull());
+    EXPECT_EQ(ofxBalances.value(QStringLiteral("credits")).toDouble(), 45.00);
+    EXPECT_EQ(ofxBalances.value(QStringLiteral("stated_closing")).toDouble(), 1000.00);
+    EXPECT_TRUE(ofxBalances.value(QStringLiteral("warning")).isNull());
+    // a layout that states no closing balance shows none
+    const Outcome txt = import(fixture("extrato.txt"), "txt", {QStringLiteral("--json")});
+    ASSERT_EQ(txt.code, 0);
+    EXPECT_TRUE(txt.json().value(QStringLiteral("balances")).isNull());
+}
+
 // Bank files as banks export them. Their text: a byte-order mark wins, else UTF-8 when the file is UTF-8 throughout
 // (whatever its header declares), else Windows-1252, for every reader. OFX files that hold no current-account
 // statement, and values that do not fit, are refused before anything is staged, in the module's words: no message

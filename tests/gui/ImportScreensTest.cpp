@@ -84,8 +84,7 @@ protected:
         QStringList lines{febrabanFileHeader(), febrabanLotHeader(0, u'C')};
         for (const FebrabanEntry &e : entries)
             lines << febrabanDetail(e, variant);
-        lines << febrabanLotTrailer(0, 0);
-        return fileOf(lines);
+        return febrabanFile(lines);
     }
 
     // Runs the dialog for the origin: the path typed, the layout chosen, "&OK" pressed; the steps run on
@@ -474,6 +473,39 @@ QProgressDialog *progressWindow()
             return progress;
     }
     return nullptr;
+}
+
+// The balances the file states stand beside the totals; a closing balance the entries do not give is a warning that
+// leaves "Grava" enabled.
+TEST_P(ImportScreensTest, TheBalancesOfTheFileAreShownAndADisagreementLeavesTheCommitFree)
+{
+    const ImportOrigin origin = accountOf(104);
+    QString trailer = febrabanLotTrailer(1590, 25000, 4);
+    trailer.replace(150, 19, QStringLiteral("000000000000123409C")); // one cent below 1.000,00 + 250,00 - 15,90
+    const QByteArray file = febrabanFile(
+        {febrabanFileHeader(), febrabanLotHeader(100000, u'C'),
+         febrabanDetail(febrabanEntry(104, QStringLiteral("1234"), QStringLiteral("TARIFA BANCARIA"), 1590, QStringLiteral("D"),
+                                      QStringLiteral("101"), 6),
+                        FebrabanVariant::Generic),
+         febrabanDetail(febrabanEntry(104, QStringLiteral("1234"), QStringLiteral("PIX RECEBIDO"), 25000, QStringLiteral("C"),
+                                      QStringLiteral("102"), 7),
+                        FebrabanVariant::Generic),
+         trailer});
+    ScriptedResponder responder;
+    run(origin, writeFile(QStringLiteral("saldos.ret"), file), 0, [&](Review &review) {
+        EXPECT_EQ(review.text("L_Saldos"), QStringLiteral("Saldo inicial 1.000,00 + créditos 250,00 - débitos 15,90 = saldo "
+                                                          "final 1.234,10; saldo final do arquivo 1.234,09."));
+        EXPECT_TRUE(child<QLabel>(review.screen, "L_AvisoSaldos")->isVisible());
+        EXPECT_EQ(review.text("L_AvisoSaldos"),
+                  QStringLiteral("Atenção! O saldo final informado no arquivo (1.234,09) difere do saldo final que o saldo "
+                                 "inicial e os lançamentos do arquivo dão (1.234,10): diferença de -0,01. Confira o extrato "
+                                 "com o banco."));
+        EXPECT_EQ(review.text("L_Status"), CleanStatus);
+        EXPECT_TRUE(review.button("B_Grava")->isEnabled());
+        click(review.button("B_Grava"));
+    });
+    EXPECT_EQ(responder.texts(), QStringList{Committed});
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 2);
 }
 
 TEST_P(ImportScreensTest, ALongRunShowsHowFarItIsAndStopsWhenTheUserCancels)

@@ -38,8 +38,7 @@ QByteArray febrabanFile(const QList<importtest::FebrabanEntry> &entries)
     QStringList lines{importtest::febrabanFileHeader(), importtest::febrabanLotHeader(0, u'C')};
     for (const importtest::FebrabanEntry &entry : entries)
         lines << importtest::febrabanDetail(entry, importtest::FebrabanVariant::Bradesco);
-    lines << importtest::febrabanLotTrailer(0, 0);
-    return importtest::fileOf(lines);
+    return importtest::febrabanFile(lines);
 }
 
 TEST_P(StatementImportTest, FilesImportedFromTheBrowserAreCorrectedCommittedAndListed)

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -658,3 +660,45 @@ TEST_F(OfxFile, ABlockRunningPastTheEndIsAnError)
 }
 
 } // namespace
+
+// The closing tags are counted on every line, those a transaction parser reads past included, so that a whole file
+// never looks cut; the closing balance is the <BALAMT> of <LEDGERBAL>, whatever the bank.
+TEST_F(OfxFile, ClosingTagsAndTheLedgerBalanceAreReadOnEveryLine)
+{
+    // a block of four tags: the fixed-order parser reads "</STMTTRN>" and "</BANKTRANLIST>" as the places of FITID and
+    // CHECKNUM
+    const QByteArray shortBlock = "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240506\n<TRNAMT>-1.00\n</STMTTRN>\n";
+    const QByteArray wholeBlock = "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240506\n<TRNAMT>-1.00\n<FITID>1\n<MEMO>X\n</STMTTRN>\n";
+    const QByteArray ledger = "<LEDGERBAL>\n<BALAMT>1234,56\n<DTASOF>20240506\n</LEDGERBAL>\n"
+                              "<AVAILBAL>\n<BALAMT>99.00\n</AVAILBAL>\n";
+    const struct
+    {
+        const char *name;
+        QByteArray file;
+        const char *closings; // lists opened/closed, statements opened/closed, document closed, last line
+        std::optional<double> ledger;
+    } cases[] = {
+        {"a short block", statement("341", shortBlock), "1/1 0/0 1 13", std::nullopt},
+        {"a ledger balance", "<OFX>\n<STMTRS>\n<BANKID>341\n" + ledger + "</STMTRS>\n</OFX>", "0/0 1/1 1 12", 1234.56},
+        {"a ledger balance of bank 21", "<OFX>\n<STMTRS>\n<BANKID>21\n" + ledger + "</STMTRS>\n</OFX>\n", "0/0 1/1 1 12",
+         1234.56},
+        {"on one line", "<OFX><STMTRS><BANKTRANLIST></BANKTRANLIST><LEDGERBAL><BALAMT>5.00</BALAMT></LEDGERBAL></STMTRS></OFX>",
+         "1/1 1/1 1 1", 5.0},
+        // without "</BANKTRANLIST>" and "</OFX>"
+        {"cut", statement("341", wholeBlock).chopped(23), "1/0 0/0 0 13", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        process(c.file);
+        const TOFXClosings &closings = reader.Closings();
+        EXPECT_EQ(QStringLiteral("%1/%2 %3/%4 %5 %6")
+                      .arg(closings.TranListsOpened)
+                      .arg(closings.TranListsClosed)
+                      .arg(closings.StatementsOpened)
+                      .arg(closings.StatementsClosed)
+                      .arg(int(closings.DocumentClosed))
+                      .arg(closings.LastLine),
+                  QLatin1String(c.closings));
+        EXPECT_EQ(reader.LedgerBalance(), c.ledger);
+    }
+}

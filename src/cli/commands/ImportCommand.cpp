@@ -33,6 +33,7 @@ public:
     void review(ImportSession &session) override
     {
         reviewed = true;
+        m_report.setBalances(session.statedBalances());
         InconsistencyTable(sessionConnection()).forEachRow([this](const Inconsistency &row) { m_report.addInconsistency(row); });
         withInconsistencies = session.hasInconsistencies();
         if (m_commit && session.commit() == ImportSession::CommitOutcome::Committed) {
