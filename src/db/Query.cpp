@@ -115,6 +115,7 @@ void Query::prepare()
     if (!m_parsed.occurrences.isEmpty() && !m_query->prepare(m_parsed.positional))
         m_connection->fail(m_query->lastError());
     m_prepared = true;
+    m_preparedInSession = m_connection->sessionNumber();
 }
 
 void Query::bindAll()
@@ -131,7 +132,8 @@ void Query::run(bool returnsRows)
 {
     close();
     m_connection->settleBulkWrites();
-    if (m_prepared && !m_connection->isOpen())
+    // a session opened again after its link was lost knows none of the old one's prepared statements
+    if (m_prepared && (!m_connection->isOpen() || m_preparedInSession != m_connection->sessionNumber()))
         m_prepared = false;
     prepare();
     bindAll();

@@ -88,6 +88,7 @@ private:
     QHash<QString, QVariant> m_params; // key: upper-cased name
     std::unique_ptr<QSqlQuery> m_query;
     bool m_prepared = false;
+    quint64 m_preparedInSession = 0; // the connection's session the statement was prepared in
     bool m_open = false;
     bool m_eof = true;
     int m_rowIndex = 0;

@@ -361,6 +361,11 @@ TEST_P(ImportReviewTest, ACommitAfterTheSessionWasLostWritesNothingAndTheNextImp
     const QList<FebrabanEntry> entries{entry(QStringLiteral("TARIFA"), 100, QStringLiteral("D"), QStringLiteral("1"), 6)};
     const QString lost = QStringLiteral("Processo Cancelado!\rA conexão com o banco de dados foi perdida e o que foi importado se "
                                         "perdeu com ela: nada foi gravado. Importe o arquivo novamente.");
+    // a statement prepared on the lost session, as the screens keep theirs
+    db::Query statements(database->connection(), QStringLiteral("SELECT COUNT(*) FROM VERTA_FIN.EXTRATO_BANCARIO "
+                                                                "WHERE SEQUENCIAL_CONTA_CORRENTE = :conta"));
+    statements.setParam(QStringLiteral("conta"), Account);
+    statements.open();
     EXPECT_EQ(import(entries, [&](ImportSession &session) {
         const QVariant backend = database->scalar(QStringLiteral("SELECT pg_backend_pid()"));
         QSqlDatabase administrator = database->openSession(QStringLiteral("administrador"));
@@ -379,6 +384,8 @@ TEST_P(ImportReviewTest, ACommitAfterTheSessionWasLostWritesNothingAndTheNextImp
         EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Committed);
     }), RunOutcome::Committed);
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 1);
+    statements.open();
+    EXPECT_EQ(statements.value(0).toInt(), 1);
 }
 
 EXTRATO_DATABASE_TEST_SUITE(ImportReviewTest);
