@@ -172,6 +172,7 @@ bool TF_Global_Form5::navigateOnEnter(EnterNavigation navigation, QKeyEvent *eve
                 DataGrid::selectNextColumn(grid);
             return focused != grid; // Enter in a cell's editor ends here
         }
+        return false; // a table view moves to the next cell itself, its editor's value handed over first
     } else if (auto *grid = qobject_cast<QTableView *>(focused)) {
         DataGrid::selectNextColumn(grid);
         return false;
@@ -202,6 +203,16 @@ void TF_Global_Form5::closeIf(QCloseEvent *event, const std::function<bool()> &c
     // QDialog's own close handling would come back through reject()
     done(QDialog::Rejected);
     event->accept();
+}
+
+void TF_Global_Form5::done(int result)
+{
+    QDialog::done(result);
+    // With a window manager, windows closing one after another (a message, the import review, the
+    // import dialog) can leave none of them active: the window below is activated explicitly.
+    QWidget *below = parentWidget() ? parentWidget()->window() : nullptr;
+    if (below && below->isVisible())
+        below->activateWindow();
 }
 
 void TF_Global_Form5::showEvent(QShowEvent *event)

@@ -12,7 +12,8 @@ class QToolButton;
 
 // How Enter moves through a window. Everywhere it moves the focus on like Tab, except in a basic
 // grid (a QTableView, or a DataGrid of the basic kind, also while one of its cells is typed in),
-// where the selected column moves one to the right and wraps.
+// where the selected column moves one to the right and wraps, and in a DataGrid of the table view
+// kind, which takes Enter itself to move to its next cell.
 enum class EnterNavigation {
     // Memos take Enter as a new line; with no focused control Enter focuses the first control.
     MemosTakeEnter,
@@ -33,6 +34,9 @@ public:
     ~TF_Global_Form5() override;
 
     QWidget *clientArea() const { return m_clientArea; }
+
+    // Ends the dialog and gives the keyboard back to the window it was opened over.
+    void done(int result) override;
 
 protected:
     // A tool bar button named objectName, placed right of the buttons added before, or in front
