@@ -27,6 +27,13 @@ void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 }
 
+// Types key by key where the focus is, as it moves: the first key into a grid's cell opens its editor.
+void typeKeys(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
 void click(QAbstractButton *button)
 {
     QTest::mouseClick(button, Qt::LeftButton);
@@ -334,7 +341,7 @@ TEST_P(StatementEntryTest, AfterEachPickTheKeysGoOnInTheGridWhereTheNextValueIsT
     modal.then<Entry>([&](Entry *entry) {
         statement = entry->MainTable->value(QStringLiteral("ID_EXTRATO_BANCARIO"));
         QTest::keyClicks(entry->Edit_Data, QStringLiteral("10052024"));
-        key(Qt::Key_A, Qt::AltModifier);
+        click(entry->b_Adiciona);
         const auto pick = [&](const char *searched, const QString &word, const char *focused) {
             SCOPED_TRACE(searched);
             ASSERT_EQ(currentField(entry), QLatin1String(searched));
@@ -347,11 +354,11 @@ TEST_P(StatementEntryTest, AfterEachPickTheKeysGoOnInTheGridWhereTheNextValueIsT
         };
         // the history's own kind may be changed: document, Enter, then the kind's search
         pick("CODIGO_HISTORICO_BANCARIO", QStringLiteral("fornecedor"), "DOCUMENTO");
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("NF4471"));
+        typeKeys(QStringLiteral("NF4471"));
         key(Qt::Key_Return);
         EXPECT_EQ(DataGrid::owning(QApplication::focusWidget()), entry->view_Itens);
         pick("CODIGO_ESPECIE_MOVIMENTO", QStringLiteral("PAY"), "VALOR");
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("845,37"));
+        typeKeys(QStringLiteral("845,37"));
         key(Qt::Key_Return);
         pick("CODIGO_EMPENHO", QStringLiteral("2101001"), "CODIGO_OBJETO_CUSTO");
         pick("CODIGO_OBJETO_CUSTO", QStringLiteral("30"), "CODIGO_CLIENTE");
