@@ -777,7 +777,15 @@ TEST_P(ImportDialogTest, TheFileChooserFollowsTheLayoutAndADroppedFileFillsThePa
                 chooser->reject();
             }
         });
-        click(child<QPushButton>(dialog.get(), "b_arquivo"));
+        // F3 in the path opens the chooser as its button does
+        if (c.choose) {
+            dialog->activateWindow();
+            QApplication::setActiveWindow(dialog.get());
+            path()->setFocus();
+            QTest::keyClick(path(), Qt::Key_F3);
+        } else {
+            click(child<QPushButton>(dialog.get(), "b_arquivo"));
+        }
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(path()->text(), c.choose ? QDir::toNativeSeparators(chosen) : QString());
     }
