@@ -85,7 +85,7 @@ host_stop() {
 window() {
   local title=$1 seconds=${2:-20} id=""
   for _ in $(seq $((seconds * 10))); do
-    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1)
+    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1 || true)
     [ -n "$id" ] && break
     sleep 0.1
   done

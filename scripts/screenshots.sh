@@ -48,7 +48,7 @@ host_start "$build" "$work"
 # Waits for a window whose title is $1 and gives it the keyboard; prints its id.
 focused_window() {
   local id
-  id=$(focused_window "$1" 60) || { echo "screenshots: no window '$1'" >&2; exit 1; }
+  id=$(window "$1" 60) || { echo "screenshots: no window '$1'" >&2; exit 1; }
   xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id"
   sleep 0.5
   echo "$id"
