@@ -172,7 +172,6 @@ bool TF_Global_Form5::navigateOnEnter(EnterNavigation navigation, QKeyEvent *eve
                 DataGrid::selectNextColumn(grid);
             return focused != grid; // Enter in a cell's editor ends here
         }
-        return false; // a table view moves to the next cell itself, its editor's value handed over first
     } else if (auto *grid = qobject_cast<QTableView *>(focused)) {
         DataGrid::selectNextColumn(grid);
         return false;

@@ -12,8 +12,7 @@ class QToolButton;
 
 // How Enter moves through a window. Everywhere it moves the focus on like Tab, except in a basic
 // grid (a QTableView, or a DataGrid of the basic kind, also while one of its cells is typed in),
-// where the selected column moves one to the right and wraps, and in a DataGrid of the table view
-// kind, which takes Enter itself to move to its next cell.
+// where the selected column moves one to the right and wraps.
 enum class EnterNavigation {
     // Memos take Enter as a new line; with no focused control Enter focuses the first control.
     MemosTakeEnter,
