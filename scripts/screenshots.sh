@@ -6,37 +6,23 @@
 #
 #   scripts/screenshots.sh [BUILD_DIR [OUTPUT_DIR]]      defaults: build docs
 #
-# EXTRATO_SCREENSHOT_DISPLAY picks the display number (default 87).
-# Needs Xvfb, xdotool and ImageMagick (scripts/setup-debian.sh --with-screenshots installs them).
+# Needs Xvfb, xdotool, ImageMagick and openbox (scripts/setup-debian.sh --with-screenshots installs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build}
 out=${2:-docs}
-display=:${EXTRATO_SCREENSHOT_DISPLAY:-87}
-host="$build/src/host/extrato-host"
-[ -x "$host" ] || { echo "screenshots: $host not built" >&2; exit 1; }
-for tool in Xvfb xdotool xdpyinfo import; do
+[ -x "$build/src/host/extrato-host" ] || { echo "screenshots: $build/src/host/extrato-host not built" >&2; exit 1; }
+for tool in Xvfb xdotool xdpyinfo xprop import openbox; do
   command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (scripts/setup-debian.sh --with-screenshots)" >&2; exit 1; }
 done
 mkdir -p "$out"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/extrato-screenshots.XXXXXX")
-xvfb=""
-host_pid=""
-finish() {
-  [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap finish EXIT
+. scripts/desktop.sh
 
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "screenshots: Xvfb did not start on $display" >&2; exit 1; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/extrato-screenshots.XXXXXX")
+trap 'desktop_stop; rm -rf "$work"' EXIT
+desktop_start --window-manager
 
 # A June statement file of the demo's Bradesco account; "TARIFA BANC" is known to no rule of the bank.
 # entry TYPE YYYYMMDD AMOUNT NUMBER MEMO: one transaction, a tag a line
@@ -57,26 +43,21 @@ entry() {
   printf '%s\r\n' '</BANKTRANLIST>' '</STMTRS>' '</STMTTRNRS>' '</BANKMSGSRSV1>' '</OFX>'
 } >"$work/bradesco-junho.ofx"
 
-# the demo database, and the user's own configuration left alone
-export EXTRATO_CONFIG="$work/extrato.conf" EXTRATO_ROLE_PASSWORD=verta
-"$host" --db "sqlite:$work/demo" --create-demo &
-host_pid=$!
+host_start "$build" "$work"
 
 # Waits for a window whose title is $1 and gives it the keyboard; prints its id.
-window() {
+focused_window() {
   local id
-  id=$(xdotool search --sync --onlyvisible --name "^$1\$" | head -n1)
-  xdotool windowfocus --sync "$id"
+  id=$(window "$1" 60) || { echo "screenshots: no window '$1'" >&2; exit 1; }
+  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id"
   sleep 0.5
   echo "$id"
 }
-keys() { xdotool key --delay 80 "$@"; sleep 0.5; }
-type_text() { xdotool type --delay 40 "$1"; sleep 0.3; }
 shot() { sleep 1; import -window "$1" "$out/$2"; echo "screenshots: $out/$2"; }
 # Types a date into the focused date box, day first, and leaves it with Tab.
 date_box() { type_text "${1//\//}"; keys Tab; }
 
-browser=$(window "Lançamento de Extrato Bancário")
+browser=$(focused_window "Lançamento de Extrato Bancário")
 # the Bradesco account of the demo's first company, and May 2024; leaving the period lists it and
 # moves to the list, where the third statement is the open one
 keys Tab
@@ -88,10 +69,9 @@ keys Down Down
 shot "$browser" extrato-bancario.png
 
 keys alt+a
-entry=$(window "Detalhes Lançamento de Extrato Bancário")
+entry=$(focused_window "Detalhes Lançamento de Extrato Bancário")
 shot "$entry" extrato-bancario-detalhe.png
 keys Escape
-xdotool windowfocus --sync "$browser"
 sleep 0.5
 
 # June is empty: the import is offered; the file typed, its layout (OFX) chosen with the arrows
@@ -99,20 +79,17 @@ keys shift+Tab shift+Tab
 date_box 01/06/2024
 date_box 30/06/2024
 keys alt+m
-dialog=$(window "Informe o arquivo do extrato a ser importado...")
+dialog=$(focused_window "Informe o arquivo do extrato a ser importado...")
 type_text "$work/bradesco-junho.ofx"
 keys Tab Tab Down
 shot "$dialog" extrato-bancario-importar.png
 
 keys alt+o
-review=$(window "Importação de Extrato")
+review=$(focused_window "Importação de Extrato")
 shot "$review" extrato-bancario-importacao.png
 
 # with inconsistencies nothing can be committed: leaving asks nothing and rolls the set back
 keys Escape
-xdotool windowfocus --sync "$dialog"
 keys Escape
-xdotool windowfocus --sync "$browser"
 keys alt+s
-wait "$host_pid" 2>/dev/null || true
-host_pid=""
+host_wait 10

@@ -5,7 +5,8 @@
 #   scripts/setup-debian.sh [--with-postgresql] [--with-screenshots]
 #
 # --with-postgresql adds the PostgreSQL 15 server CI tests against; --with-screenshots adds the virtual
-# display and the tools scripts/screenshots.sh drives the screens with.
+# display, the window manager and the tools scripts/screenshots.sh and scripts/acceptance.sh drive the
+# screens with (the acceptance run reads the database with sqlite3).
 set -euo pipefail
 
 packages=(
@@ -20,7 +21,7 @@ packages=(
 for option in "$@"; do
   case "$option" in
     --with-postgresql) packages+=(postgresql-15 postgresql-client-15) ;;
-    --with-screenshots) packages+=(xvfb x11-utils xdotool imagemagick) ;;
+    --with-screenshots) packages+=(xvfb x11-utils xdotool imagemagick openbox sqlite3) ;;
     *) echo "setup-debian.sh: unknown option $option" >&2; exit 2 ;;
   esac
 done

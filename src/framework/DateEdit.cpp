@@ -1,6 +1,8 @@
 #include "DateEdit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 
 namespace {
@@ -40,6 +42,7 @@ DateEdit::DateEdit(QWidget *parent) : QDateEdit(parent)
 {
     setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     setCalendarPopup(true);
+    lineEdit()->installEventFilter(this);
 }
 
 QValidator::State DateEdit::validate(QString &input, int &pos) const
@@ -63,4 +66,22 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
     if (currentSection() == DaySection && !event->text().isEmpty() && event->text().front().isDigit()
         && lineEdit()->cursorPosition() == DayLength && dayWaitingForItsMonth(lineEdit()->text()))
         lineEdit()->setSelection(MonthStart, MonthLength);
+}
+
+void DateEdit::focusInEvent(QFocusEvent *event)
+{
+    QDateEdit::focusInEvent(event);
+    if (event->reason() == Qt::BacktabFocusReason)
+        setSelectedSection(DaySection);
+}
+
+bool DateEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool handled = QDateEdit::eventFilter(watched, event);
+    // a plain click (no text dragged over) leaves the cursor in a section: the section is selected
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !lineEdit()->hasSelectedText()
+        && currentSection() != NoSection)
+        setSelectedSection(currentSection());
+    return handled;
 }

@@ -270,13 +270,23 @@ QVariant LookupDialog::currentValue(int resultField) const
 
 void LookupDialog::QueryAfterOpen()
 {
-    QVector<GridColumn> columns;
+    QStringList fields;
     for (int field = 0; field < m_query->fieldCount(); ++field)
-        columns.push_back(GridColumn(m_query->fieldName(field), m_query->fieldName(field), 0, CellEditor::Auto, true));
-    DBGrid1->setColumns(columns);
+        fields << m_query->fieldName(field);
+    // the same columns again (a search, a sort) keep their widths: the grid fits them to the rows
+    // found, or keeps them when nothing was found
+    QStringList shownFields;
+    for (int column = 0; column < DBGrid1->columnCount(); ++column)
+        shownFields << DBGrid1->fieldOf(column);
+    if (shownFields != fields) {
+        QVector<GridColumn> columns;
+        for (const QString &field : std::as_const(fields))
+            columns.push_back(GridColumn(field, field, 0, CellEditor::Auto, true));
+        DBGrid1->setColumns(columns);
+    }
     int firstShown = -1;
-    for (int column = 0; column < columns.size(); ++column) {
-        const bool hidden = isRowId(columns.at(column).field);
+    for (int column = 0; column < fields.size(); ++column) {
+        const bool hidden = isRowId(fields.at(column));
         DBGrid1->setColumnHidden(column, hidden);
         if (!hidden && firstShown < 0)
             firstShown = column;

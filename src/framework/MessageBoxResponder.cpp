@@ -30,11 +30,19 @@ QString titleOf(MessageKind kind)
     return QGuiApplication::applicationDisplayName();
 }
 
+// The window the box stands over: the active one, or, when that has just gone (a progress window
+// closed for the message), the modal window in front.
+QWidget *ownerWindow()
+{
+    QWidget *active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : QApplication::activeModalWidget();
+}
+
 } // namespace
 
 MessageAnswer MessageBoxResponder::answer(MessageKind kind, const QString &text, MessageButtons buttons)
 {
-    QMessageBox box(iconOf(kind), titleOf(kind), text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(iconOf(kind), titleOf(kind), text, QMessageBox::NoButton, ownerWindow());
 
     QList<QPair<QAbstractButton *, MessageAnswer>> answers;
     const auto addButton = [&](const QString &caption, QMessageBox::ButtonRole role, MessageAnswer answer) {

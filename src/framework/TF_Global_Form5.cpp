@@ -204,6 +204,16 @@ void TF_Global_Form5::closeIf(QCloseEvent *event, const std::function<bool()> &c
     event->accept();
 }
 
+void TF_Global_Form5::done(int result)
+{
+    QDialog::done(result);
+    // With a window manager, windows closing one after another (a message, the import review, the
+    // import dialog) can leave none of them active: the window below is activated explicitly.
+    QWidget *below = parentWidget() ? parentWidget()->window() : nullptr;
+    if (below && below->isVisible())
+        below->activateWindow();
+}
+
 void TF_Global_Form5::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

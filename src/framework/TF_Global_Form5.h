@@ -34,6 +34,9 @@ public:
 
     QWidget *clientArea() const { return m_clientArea; }
 
+    // Ends the dialog and gives the keyboard back to the window it was opened over.
+    void done(int result) override;
+
 protected:
     // A tool bar button named objectName, placed right of the buttons added before, or in front
     // of before when that is given (a button or separator of the bar).

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QProgressDialog>
+#include <QScopeGuard>
 
 using importer::ImportStep;
 
@@ -41,9 +42,15 @@ bool stoppable(ImportStep step)
 
 } // namespace
 
+ImportProgressDialog::ImportProgressDialog() : m_messages(MessageService::responder())
+{
+    MessageService::setResponder(this);
+}
+
 ImportProgressDialog::~ImportProgressDialog()
 {
     finish();
+    MessageService::setResponder(m_messages);
 }
 
 bool ImportProgressDialog::advance(ImportStep step, qint64 done, qint64 total)
@@ -71,5 +78,15 @@ bool ImportProgressDialog::advance(ImportStep step, qint64 done, qint64 total)
 
 void ImportProgressDialog::finish()
 {
+    // deleted, not hidden: its timer would otherwise show it again over the message
     delete m_dialog;
+}
+
+MessageAnswer ImportProgressDialog::answer(MessageKind kind, const QString &text, MessageButtons buttons)
+{
+    finish();
+    // the message goes where it went before this window stood in front
+    MessageService::setResponder(m_messages);
+    const auto standInFrontAgain = qScopeGuard([this] { MessageService::setResponder(this); });
+    return MessageService::show(kind, text, buttons);
 }

@@ -160,7 +160,7 @@ TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(ImportS
     DBGrid1->horizontalHeader()->setSectionResizeMode(StagedLinesModel::Historico, QHeaderView::Stretch);
     DBGrid1->horizontalHeader()->setHighlightSections(false);
 
-    btnAlterar = new QPushButton(QStringLiteral("Alterar"), client);
+    btnAlterar = new QPushButton(QStringLiteral("&Alterar"), client);
     btnAlterar->setObjectName(QStringLiteral("btnAlterar"));
     btnAlterar->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     btnAlterar->setAutoDefault(false);
@@ -239,6 +239,8 @@ void TF_ExtratoBancarioImportacaoExtrato::showEvent(QShowEvent *event)
         showTotals();
         HabilitaBotao();
     });
+    // the keys go to the first line's history, where a correction is typed
+    DBGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_ExtratoBancarioImportacaoExtrato::showTotals()

@@ -23,6 +23,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -118,7 +119,7 @@ TF_ExtratoBancarioImportar::TF_ExtratoBancarioImportar(ImportOrigin origin, QWid
     B_LayoutTXT->setPalette(navy);
 
     QWidget *client = clientArea();
-    Label1 = new QLabel(QStringLiteral("Arquivo "), client);
+    Label1 = new QLabel(QStringLiteral("&Arquivo "), client);
     Label1->setObjectName(QStringLiteral("Label1"));
     edArquivo = new QLineEdit(client);
     edArquivo->setObjectName(QStringLiteral("edArquivo"));
@@ -127,7 +128,7 @@ TF_ExtratoBancarioImportar::TF_ExtratoBancarioImportar(ImportOrigin origin, QWid
     Label1->setBuddy(edArquivo);
     b_arquivo = new QPushButton(QStringLiteral("..."), client);
     b_arquivo->setObjectName(QStringLiteral("b_arquivo"));
-    b_arquivo->setToolTip(QStringLiteral("Selecione o arquivo a ser importado"));
+    b_arquivo->setToolTip(QStringLiteral("Selecione o arquivo a ser importado (F3)"));
     b_arquivo->setAutoDefault(false);
     b_arquivo->setFixedWidth(b_arquivo->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
 
@@ -360,6 +361,16 @@ void TF_ExtratoBancarioImportar::FormClose()
 {
     if (m_origin.refreshList)
         m_origin.refreshList();
+}
+
+bool TF_ExtratoBancarioImportar::FormKeyPress(QKeyEvent *event)
+{
+    // F3 in the file's path is its search: the chooser
+    if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier && focusWidget() == edArquivo) {
+        b_arquivo->click();
+        return true;
+    }
+    return TFilter5::FormKeyPress(event);
 }
 
 void TF_ExtratoBancarioImportar::dragEnterEvent(QDragEnterEvent *event)

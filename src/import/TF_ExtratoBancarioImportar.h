@@ -51,6 +51,7 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
+    bool FormKeyPress(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 

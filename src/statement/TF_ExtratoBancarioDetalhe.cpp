@@ -625,6 +625,9 @@ bool TF_ExtratoBancarioDetalhe::FormKeyPress(QKeyEvent *event)
         Adiciona1->trigger();
         return true;
     }
+    // Enter in the item grid is the grid's: it moves to the next cell
+    if (DataGrid::isEnterKey(event) && DataGrid::owning(focusWidget()) == view_Itens)
+        return false;
     return TF_DetailGrid5::FormKeyPress(event);
 }
 

@@ -1,5 +1,6 @@
 #include "DateEdit.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -68,6 +69,74 @@ TEST(DateEditTest, ADayTheShownMonthLacksWaitsForTheMonthTypedAfterIt)
         QTest::keyClick(date, Qt::Key_Tab);
         EXPECT_EQ(date->date(), QDate(2024, 2, 3));
     }
+}
+
+// A point of the box's text where a click leaves the cursor at position.
+QPoint pointOf(QLineEdit *text, int position)
+{
+    for (int x = 0; x < text->width(); ++x) {
+        const QPoint point(x, text->height() / 2);
+        if (text->cursorPositionAt(point) == position)
+            return point;
+    }
+    ADD_FAILURE() << "no point of the text leaves the cursor at " << position;
+    return {};
+}
+
+// A click on a section from another control, digits typed, then the box left with Tab.
+TEST(DateEditTest, AClickOnASectionSelectsItSoThatTheDigitsTypedReplaceIt)
+{
+    const struct
+    {
+        int clickedAt; // the cursor position the click leaves in "dd/MM/yyyy"
+        const char *typed;
+        QDate left;
+    } cases[] = {
+        {1, "01", QDate(2024, 6, 1)},
+        {0, "3", QDate(2024, 6, 3)},
+        {4, "07", QDate(2024, 7, 15)},
+        {8, "2023", QDate(2023, 6, 15)},
+    };
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *date = new DateEdit(&window);
+    auto *next = new QLineEdit(&window);
+    layout->addWidget(date);
+    layout->addWidget(next);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *text = date->findChild<QLineEdit *>();
+    ASSERT_NE(text, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        date->setDate(QDate(2024, 6, 15));
+        next->setFocus();
+        QTest::mouseClick(text, Qt::LeftButton, {}, pointOf(text, c.clickedAt));
+        EXPECT_TRUE(date->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(date->date(), c.left);
+    }
+}
+
+// Entered backwards from the next control, the box takes a whole date typed day first, as with Tab.
+TEST(DateEditTest, ShiftTabIntoTheBoxSelectsTheDaySoThatAWholeDateIsTyped)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *date = new DateEdit(&window);
+    auto *next = new QLineEdit(&window);
+    layout->addWidget(date);
+    layout->addWidget(next);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    date->setDate(QDate(2024, 6, 15));
+    next->setFocus();
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(date->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("01072024"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(date->date(), QDate(2024, 7, 1));
 }
 
 } // namespace

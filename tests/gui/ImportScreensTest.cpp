@@ -11,6 +11,7 @@
 #include "TF_ExtratoBancarioImportar.h"
 #include "TF_Preview.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace importer;
@@ -711,6 +713,49 @@ TEST_P(ImportDialogTest, AnOfxFileOfAConciliatedDayCancelsTheImportAndClosesTheD
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 0);
 }
 
+// Counts, at each message, the import's progress windows still there: one would cover the message
+// (its timer shows it while the message waits for its answer).
+class ProgressWatchingResponder : public ScriptedResponder
+{
+public:
+    MessageAnswer answer(MessageKind kind, const QString &text, MessageButtons buttons) override
+    {
+        const QWidgetList widgets = QApplication::allWidgets();
+        progressWindows += int(std::count_if(widgets.cbegin(), widgets.cend(), [](const QWidget *widget) {
+            return widget->objectName() == QLatin1String("ImportProgress");
+        }));
+        return ScriptedResponder::answer(kind, text, buttons);
+    }
+
+    int progressWindows = 0;
+};
+
+TEST_P(ImportDialogTest, TheProgressWindowIsClosedBeforeAMessageOfItsRun)
+{
+    addStatement(900, 1040, QDate(2024, 5, 6), QStringLiteral("C"));
+    const struct
+    {
+        const char *name;
+        QString file;
+        int layout;
+    } cases[] = {
+        {"a reconciled day",
+         writeFile(QStringLiteral("conciliado.ofx"),
+                   ofxStatement(QStringLiteral("104"), QStringLiteral("54321-0"),
+                                {{QStringLiteral("DEBIT"), QDate(2024, 5, 6), QStringLiteral("-15.90"), QStringLiteral("F1"),
+                                  QStringLiteral("101"), QStringLiteral("TARIFA BANCARIA")}})),
+         1},
+        {"a broken file", writeFile(QStringLiteral("curto.ret"), fileOf({febrabanFileHeader(), QStringLiteral("104    3 curta")})), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgressWatchingResponder responder;
+        run(origin, c.file, c.layout);
+        ASSERT_EQ(responder.messages().size(), 1);
+        EXPECT_EQ(responder.progressWindows, 0);
+    }
+}
+
 TEST_P(ImportDialogTest, AFileTheReaderRefusesIsOneMessageAndTheDialogStaysOpen)
 {
     ScriptedResponder responder;
@@ -764,7 +809,15 @@ TEST_P(ImportDialogTest, TheFileChooserFollowsTheLayoutAndADroppedFileFillsThePa
                 chooser->reject();
             }
         });
-        click(child<QPushButton>(dialog.get(), "b_arquivo"));
+        // F3 in the path opens the chooser as its button does
+        if (c.choose) {
+            dialog->activateWindow();
+            QApplication::setActiveWindow(dialog.get());
+            path()->setFocus();
+            QTest::keyClick(path(), Qt::Key_F3);
+        } else {
+            click(child<QPushButton>(dialog.get(), "b_arquivo"));
+        }
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(path()->text(), c.choose ? QDir::toNativeSeparators(chosen) : QString());
     }

@@ -194,6 +194,28 @@ TEST_P(LookupDialogTest, ASecondSearchReplacesTheFirstAndTheTitleClickSorts)
     EXPECT_EQ(sortedRows, (QList<int>{1, 3, 7, 4}));
 }
 
+TEST_P(LookupDialogTest, ASearchThatFindsNothingKeepsTheWidthsOfTheColumns)
+{
+    TF_PesquisaGlobal5 dialog;
+    int listed = 0, nothingFound = 0, title = 0;
+    qsizetype rowsFound = -1;
+    whileShown(
+        dialog,
+        [&] {
+            auto *grid = child<QTableView>(dialog, "DBGrid1");
+            title = grid->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Nome"));
+            listed = grid->columnWidth(1);
+            search(dialog, "nenhum nome assim");
+            rowsFound = grid->model()->rowCount();
+            nothingFound = grid->columnWidth(1);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        },
+        [&] { return dialog.Open(PeopleSql, 1, 2, 3, pgWordSearch, QStringLiteral("Código")); });
+    EXPECT_EQ(rowsFound, 0);
+    EXPECT_GT(listed, title + 40);
+    EXPECT_EQ(nothingFound, listed);
+}
+
 TEST_P(LookupDialogTest, TheUserEndsTheLookupWithKeysButtonsAndClicks)
 {
     const struct

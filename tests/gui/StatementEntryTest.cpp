@@ -27,6 +27,13 @@ void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 }
 
+// Types key by key where the focus is, as it moves: the first key into a grid's cell opens its editor.
+void typeKeys(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
 void click(QAbstractButton *button)
 {
     QTest::mouseClick(button, Qt::LeftButton);
@@ -347,6 +354,51 @@ TEST_P(StatementEntryTest, BlankRowIsDroppedOnSave)
     });
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
     EXPECT_EQ(itemsOf(4), 2);
+}
+
+// After each search the keys go into the column the pick names, where the next value is typed, and
+// Enter there moves to the next cell of the grid, not to a button beside it.
+TEST_P(StatementEntryTest, AfterEachPickTheKeysGoOnInTheGridWhereTheNextValueIsTyped)
+{
+    open();
+    typeAccount(QStringLiteral("41235"));
+    QVariant statement;
+    ModalSteps modal;
+    modal.then<Entry>([&](Entry *entry) {
+        statement = entry->MainTable->value(QStringLiteral("ID_EXTRATO_BANCARIO"));
+        QTest::keyClicks(entry->Edit_Data, QStringLiteral("10052024"));
+        click(entry->b_Adiciona);
+        const auto pick = [&](const char *searched, const QString &word, const char *focused) {
+            SCOPED_TRACE(searched);
+            ASSERT_EQ(currentField(entry), QLatin1String(searched));
+            ModalSteps search;
+            search.then<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 *dialog) { pickInLookup(dialog, word); });
+            key(Qt::Key_F3);
+            activate(entry);
+            EXPECT_EQ(DataGrid::owning(QApplication::focusWidget()), entry->view_Itens);
+            EXPECT_EQ(currentField(entry), QLatin1String(focused));
+        };
+        // the history's own kind may be changed: document, Enter, then the kind's search
+        pick("CODIGO_HISTORICO_BANCARIO", QStringLiteral("fornecedor"), "DOCUMENTO");
+        typeKeys(QStringLiteral("NF4471"));
+        key(Qt::Key_Return);
+        EXPECT_EQ(DataGrid::owning(QApplication::focusWidget()), entry->view_Itens);
+        pick("CODIGO_ESPECIE_MOVIMENTO", QStringLiteral("PAY"), "VALOR");
+        typeKeys(QStringLiteral("845,37"));
+        key(Qt::Key_Return);
+        pick("CODIGO_EMPENHO", QStringLiteral("2101001"), "CODIGO_OBJETO_CUSTO");
+        pick("CODIGO_OBJETO_CUSTO", QStringLiteral("30"), "CODIGO_CLIENTE");
+        EXPECT_EQ(field(entry, "DOCUMENTO"), QStringLiteral("NF4471"));
+        EXPECT_EQ(field(entry, "CODIGO_ESPECIE_MOVIMENTO"), QStringLiteral("PAY"));
+        EXPECT_EQ(field(entry, "VALOR"), QStringLiteral("845,37"));
+        EXPECT_EQ(field(entry, "CODIGO_EMPENHO"), QStringLiteral("2101001"));
+        EXPECT_EQ(field(entry, "CODIGO_OBJETO_CUSTO"), QStringLiteral("30"));
+        click(toolButton(entry, "B_Grava"));
+    });
+    click(button("B_Novo"));
+    activate(browser.get());
+    EXPECT_EQ(itemsOf(statement), 1);
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join(u'\n').toStdString();
 }
 
 EXTRATO_DATABASE_TEST_SUITE(StatementEntryTest);
