@@ -311,7 +311,8 @@ void ImportSession::refuseExistingStatement(const QDate &day)
                                              "para conseguir importa-lo novamete! Por favor, verifique!"));
 }
 
-// The accounts in ascending order, so that two commits of overlapping accounts never wait for each other.
+// The accounts in ascending order, so that two commits of overlapping accounts can never each hold a lock
+// the other waits for.
 void ImportSession::lockAccounts()
 {
     std::set<double> accounts;
