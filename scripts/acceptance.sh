@@ -106,28 +106,29 @@ statements_of() {
        WHERE c.numero_conta = '$1' ORDER BY e.data_movimento"
 }
 
-# The result of a query is EXPECTED (within a few seconds: the host writes as the keys arrive).
-expect_sql() {
-  local query=$1 expected=$2 got=""
+# What the command prints (a query of the database) is EXPECTED within a few seconds: the host writes as
+# the keys arrive. Sets "got" to the last output.
+eventually() {
+  local expected=$1
+  shift
+  got=""
   for _ in $(seq 30); do
-    got=$(sql "$query")
+    got=$("$@")
     [ "$got" = "$expected" ] && return 0
     sleep 0.2
   done
-  fail "the database holds '$got', expected '$expected' ($query)"
+  return 1
+}
+
+expect_sql() {
+  eventually "$2" sql "$1" || fail "the database holds '$got', expected '$2' ($1)"
 }
 
 expect_statements() {
-  local account=$1 expected=$2 got=""
-  for _ in $(seq 30); do
-    got=$(statements_of "$account")
-    [ "$got" = "$expected" ] && return 0
-    sleep 0.2
-  done
-  fail "the statements of $account are
+  eventually "$2" statements_of "$1" || fail "the statements of $1 are
 $got
 expected
-$expected"
+$2"
 }
 
 # ----- the program -----

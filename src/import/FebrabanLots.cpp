@@ -136,21 +136,22 @@ void FebrabanLots::closeFile(const FixedWidthRecord &record)
                             "arquivo, na linha %2.")
                  .arg(m_lotLine)
                  .arg(line));
-    if (!record.isBlank(FileLotCount)) {
-        const qint64 counted = record.integer(FileLotCount);
-        if (counted != m_fileLots)
+    const struct
+    {
+        const FixedField &field;
+        const char *one;
+        const char *many;
+        qint64 held;
+    } counts[] = {{FileLotCount, "lote", "lotes", m_fileLots}, {FileRecordCount, "registro", "registros", m_fileRecords}};
+    for (const auto &count : counts) {
+        if (record.isBlank(count.field))
+            continue;
+        const qint64 counted = record.integer(count.field);
+        if (counted != count.held)
             note(QStringLiteral("O trailer do arquivo na linha %1 conta %2, mas o arquivo tem %3.")
                      .arg(line)
-                     .arg(plural(counted, "lote", "lotes"))
-                     .arg(m_fileLots));
-    }
-    if (!record.isBlank(FileRecordCount)) {
-        const qint64 counted = record.integer(FileRecordCount);
-        if (counted != m_fileRecords)
-            note(QStringLiteral("O trailer do arquivo na linha %1 conta %2, mas o arquivo tem %3.")
-                     .arg(line)
-                     .arg(plural(counted, "registro", "registros"))
-                     .arg(m_fileRecords));
+                     .arg(plural(counted, count.one, count.many))
+                     .arg(count.held));
     }
     m_fileOpen = false;
     m_lotLine = 0;

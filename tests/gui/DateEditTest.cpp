@@ -9,6 +9,20 @@
 
 namespace {
 
+// A shown window with the date box and a control after it.
+struct BoxAndNext : QWidget
+{
+    BoxAndNext()
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(date);
+        layout->addWidget(next);
+        show();
+    }
+    DateEdit *date = new DateEdit(this);
+    QLineEdit *next = new QLineEdit(this);
+};
+
 // Whole dates typed over the one shown, day first, then the box left with Tab.
 TEST(DateEditTest, ADayTheShownMonthLacksWaitsForTheMonthTypedAfterIt)
 {
@@ -30,14 +44,10 @@ TEST(DateEditTest, ADayTheShownMonthLacksWaitsForTheMonthTypedAfterIt)
         {QDate(2024, 6, 30), "29022023", QDate(2023, 2, 28)},
         {QDate(2024, 6, 30), "29022024", QDate(2024, 2, 29)},
     };
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *date = new DateEdit(&window);
-    auto *next = new QLineEdit(&window);
-    layout->addWidget(date);
-    layout->addWidget(next);
-    window.show();
+    BoxAndNext window;
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    DateEdit *date = window.date;
+    QLineEdit *next = window.next;
     EXPECT_EQ(date->displayFormat(), QStringLiteral("dd/MM/yyyy"));
     EXPECT_TRUE(date->calendarPopup());
     for (const auto &c : cases) {
@@ -97,14 +107,10 @@ TEST(DateEditTest, AClickOnASectionSelectsItSoThatTheDigitsTypedReplaceIt)
         {4, "07", QDate(2024, 7, 15)},
         {8, "2023", QDate(2023, 6, 15)},
     };
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *date = new DateEdit(&window);
-    auto *next = new QLineEdit(&window);
-    layout->addWidget(date);
-    layout->addWidget(next);
-    window.show();
+    BoxAndNext window;
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    DateEdit *date = window.date;
+    QLineEdit *next = window.next;
     auto *text = date->findChild<QLineEdit *>();
     ASSERT_NE(text, nullptr);
     for (const auto &c : cases) {
@@ -122,14 +128,10 @@ TEST(DateEditTest, AClickOnASectionSelectsItSoThatTheDigitsTypedReplaceIt)
 // Entered backwards from the next control, the box takes a whole date typed day first, as with Tab.
 TEST(DateEditTest, ShiftTabIntoTheBoxSelectsTheDaySoThatAWholeDateIsTyped)
 {
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *date = new DateEdit(&window);
-    auto *next = new QLineEdit(&window);
-    layout->addWidget(date);
-    layout->addWidget(next);
-    window.show();
+    BoxAndNext window;
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    DateEdit *date = window.date;
+    QLineEdit *next = window.next;
     date->setDate(QDate(2024, 6, 15));
     next->setFocus();
     QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
