@@ -1,13 +1,6 @@
-# The module shell on the widget side, the exception hook and the loadable module itself.
+# The module at the top, standing on every other folder: its application object, data module, error window
+# and the loadable module itself.
 
-# Where failures of the module's windows go; no widgets, so every screen library can use it.
-add_library(extrato_exception_hook STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/ExceptionHook.cpp ${CMAKE_CURRENT_LIST_DIR}/ExceptionHook.h
-)
-target_include_directories(extrato_exception_hook PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(extrato_exception_hook PUBLIC extrato_core)
-
-# The module's application object, data module and error window.
 add_library(extrato_module STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ModuleApplication.cpp ${CMAKE_CURRENT_LIST_DIR}/ModuleApplication.h
   ${CMAKE_CURRENT_LIST_DIR}/ModuleExports.h
@@ -20,7 +13,8 @@ add_library(extrato_module STATIC
 )
 target_include_directories(extrato_module PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(extrato_module PUBLIC
-  extrato_exception_hook extrato_lookups extrato_framework extrato_gridmodel extrato_erp extrato_core Qt6::Widgets)
+  extrato_exception_hook extrato_lookups extrato_framework extrato_report_screens extrato_gridmodel extrato_erp extrato_core
+  Qt6::Widgets)
 
 # libextratobancario.so: the three entry points the host resolves. Linked without undefined symbols,
 # so it never leans on what a particular host process happens to provide.

@@ -11,4 +11,4 @@ add_library(extrato_statement_core STATIC
   ${statement_dir}/StatementUndo.cpp ${statement_dir}/StatementUndo.h
 )
 target_include_directories(extrato_statement_core PUBLIC ${statement_dir})
-target_link_libraries(extrato_statement_core PUBLIC extrato_core)
+target_link_libraries(extrato_statement_core PUBLIC extrato_report extrato_core)
