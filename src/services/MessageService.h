@@ -1,15 +1,8 @@
 #pragma once
 
-#include <QList>
-#include <QQueue>
-#include <QString>
+#include "Notice.h"
 
-// Every message of the module goes through here: the screens answer with message boxes,
-// the command-line tool collects the texts, tests script the answers.
-enum class MessageKind { Error, Warning, Information, Confirmation, Plain };
-enum class MessageButtons { Ok, YesNo, YesNoCancel };
-enum class MessageAnswer { Ok, Yes, No, Cancel };
-
+// Every message box of the screens goes through here, so that tests can script the answers.
 class MessageResponder
 {
 public:
@@ -25,6 +18,12 @@ public:
     static void warning(const QString &text) { show(MessageKind::Warning, text); }
     static void information(const QString &text) { show(MessageKind::Information, text); }
     static void plain(const QString &text) { show(MessageKind::Plain, text); }
+    static void show(const Notice &notice) { show(notice.kind, notice.text); }
+    static void show(const Notices &notices)
+    {
+        for (const Notice &notice : notices)
+            show(notice);
+    }
     static MessageAnswer confirm(const QString &text, MessageButtons buttons = MessageButtons::YesNo)
     {
         return show(MessageKind::Confirmation, text, buttons);
@@ -35,33 +34,3 @@ public:
     static void setResponder(MessageResponder *responder);
     static MessageResponder *responder();
 };
-
-// Records every message and answers questions from a queue (Ok, or Yes for questions, when
-// the queue is empty). Installs itself for its lifetime and puts the previous responder back.
-class ScriptedResponder : public MessageResponder
-{
-public:
-    struct Message
-    {
-        MessageKind kind;
-        QString text;
-        MessageButtons buttons;
-    };
-
-    ScriptedResponder();
-    ~ScriptedResponder() override;
-
-    void queueAnswer(MessageAnswer answer) { m_answers.enqueue(answer); }
-    const QList<Message> &messages() const { return m_messages; }
-    QStringList texts() const;
-    void clear() { m_messages.clear(); }
-
-    MessageAnswer answer(MessageKind kind, const QString &text, MessageButtons buttons) override;
-
-private:
-    MessageResponder *m_previous;
-    QQueue<MessageAnswer> m_answers;
-    QList<Message> m_messages;
-};
-
-const char *messageKindName(MessageKind kind); // "error", "warning", "information", "confirmation", "plain"

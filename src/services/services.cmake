@@ -3,6 +3,7 @@
 add_library(extrato_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/AfterConnect.cpp ${CMAKE_CURRENT_LIST_DIR}/AfterConnect.h
   ${CMAKE_CURRENT_LIST_DIR}/MessageService.cpp ${CMAKE_CURRENT_LIST_DIR}/MessageService.h
+  ${CMAKE_CURRENT_LIST_DIR}/Notice.cpp ${CMAKE_CURRENT_LIST_DIR}/Notice.h
   ${CMAKE_CURRENT_LIST_DIR}/ModuleConfiguration.cpp ${CMAKE_CURRENT_LIST_DIR}/ModuleConfiguration.h
   ${CMAKE_CURRENT_LIST_DIR}/RegistroModificado.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SharedServices.cpp ${CMAKE_CURRENT_LIST_DIR}/SharedServices.h

@@ -1,6 +1,6 @@
 #include "AccountSelection.h"
 #include "DataSet.h"
-#include "MessageService.h"
+#include "ScriptedResponder.h"
 #include "Query.h"
 #include "StatementRows.h"
 #include "TestDatabase.h"

@@ -2,7 +2,7 @@
 // re-check, and the commit of the staged set as statements, on both engines.
 #include "Connection.h"
 #include "ImportTestFixture.h"
-#include "MessageService.h"
+#include "ScriptedResponder.h"
 #include "Query.h"
 #include "SharedServices.h"
 

@@ -4,7 +4,7 @@
 #include "ImportRequest.h"
 #include "ImportPrinters.h"
 #include "InconsistencyRules.h"
-#include "MessageService.h"
+#include "ScriptedResponder.h"
 #include "ReaderTraits.h"
 
 #include <QTemporaryFile>

@@ -2,7 +2,7 @@
 #include "Connection.h"
 #include "ImportTestFixture.h"
 #include "InconsistencyRules.h"
-#include "MessageService.h"
+#include "ScriptedResponder.h"
 #include "ModuleError.h"
 #include "StagingQuery.h"
 #include "StagingTables.h"

@@ -2,7 +2,7 @@
 // value list are private to each session, so each sees, checks, corrects and commits only its own.
 #include "Connection.h"
 #include "ImportTestFixture.h"
-#include "MessageService.h"
+#include "ScriptedResponder.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "FormatSettings.h"
 #include "HandOver.h"
 #include "LanguageDispatcher.h"
-#include "MessageService.h"
+#include "ScriptedResponder.h"
 #include "ModuleApplication.h"
 #include "ModuleConfiguration.h"
 #include "ModuleLibrary.h"

@@ -3,7 +3,7 @@
 #include "DateCellEdit.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
-#include "MessageService.h"
+#include "ScriptedResponder.h"
 #include "ModuleError.h"
 #include "TF_Single_Form5.h"
 #include "TNumEdit.h"

@@ -3,6 +3,7 @@
 #include "LanguageDispatcher.h"
 #include "ModuleError.h"
 #include "ScreenBasesFixture.h"
+#include "ScriptedResponder.h"
 #include "TF_DetailGrid5.h"
 #include "UpdateSql.h"
 

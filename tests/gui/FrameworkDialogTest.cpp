@@ -1,4 +1,4 @@
-#include "MessageService.h"
+#include "ScriptedResponder.h"
 #include "ModuleError.h"
 #include "TF_Print_Form5.h"
 #include "TF_Single_Form5.h"

@@ -2,7 +2,7 @@
 // and committed, the refusals of the review, and what the dialog does before any reader runs.
 #include "ImportReviewDriver.h"
 #include "ImportTestFixture.h"
-#include "MessageService.h"
+#include "ScriptedResponder.h"
 #include "ReportViewer.h"
 #include "ShellTestApplication.h"
 #include "StagedLinesModel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DataSet.h"
-#include "MessageService.h"
+#include "ScriptedResponder.h"
 #include "ShellTestApplication.h"
 #include "TestDatabase.h"
 

@@ -1,5 +1,5 @@
 #include "ExceptionHook.h"
-#include "MessageService.h"
+#include "ScriptedResponder.h"
 #include "PrintHook.h"
 #include "ReportRenderer.h"
 #include "SharedServices.h"

@@ -5,7 +5,7 @@
 // show up.
 #include "DataGrid.h"
 #include "DataSet.h"
-#include "MessageService.h"
+#include "ScriptedResponder.h"
 #include "SharedServices.h"
 #include "ShellTestApplication.h"
 #include "TF_ExtratoBancario.h"

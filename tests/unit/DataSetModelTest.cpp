@@ -1,6 +1,6 @@
 #include "Connection.h"
 #include "DataSetModel.h"
-#include "MessageService.h"
+#include "ScriptedResponder.h"
 #include "ModuleError.h"
 
 #include <QAbstractItemModelTester>
