@@ -6,7 +6,6 @@
 #include "ImportSequence.h"
 #include "ImportSession.h"
 #include "LatencyProxy.h"
-#include "MessageService.h"
 #include "ModuleError.h"
 
 #include <QCoreApplication>
@@ -96,42 +95,6 @@ private:
     erp::DatabaseUrl m_url;
     erp::DatabaseUrl m_maintenance;
     std::unique_ptr<db::Connection> m_connection;
-};
-
-// Messages of the run are kept quiet; a refusal is a failed measurement.
-class QuietResponder : public MessageResponder
-{
-public:
-    QuietResponder() { MessageService::setResponder(this); }
-    ~QuietResponder() override { MessageService::setResponder(nullptr); }
-    MessageAnswer answer(MessageKind kind, const QString &text, MessageButtons) override
-    {
-        if (kind != MessageKind::Information)
-            problems << text;
-        return MessageAnswer::Yes;
-    }
-    QStringList problems;
-};
-
-class TimedReview : public importer::ReviewHandOver
-{
-public:
-    explicit TimedReview(const QElapsedTimer &clock) : m_clock(clock) {}
-
-    void review(importer::ImportSession &session) override
-    {
-        checkedNs = m_clock.nsecsElapsed();
-        if (session.commit() == importer::ImportSession::CommitOutcome::Committed)
-            items = session.written().items;
-        committedNs = m_clock.nsecsElapsed();
-    }
-
-    qint64 checkedNs = 0;
-    qint64 committedNs = 0;
-    int items = 0;
-
-private:
-    const QElapsedTimer &m_clock;
 };
 
 importer::Layout importLayout(Layout layout)
@@ -295,21 +258,24 @@ Measurement measureImport(Engine engine, Layout layout, const QString &path, std
     request.sequencialAgencia = 1;
     request.bankCode = QString::number(G::Bank);
 
-    QuietResponder responder;
     Measurement result;
     result.fileBytes = QFileInfo(path).size();
     result.baseKb = maxRssKb();
     QElapsedTimer clock;
-    TimedReview review(clock);
     StagingClock staged(clock);
     clock.start();
-    const importer::RunOutcome outcome = importer::runImport(request, review, &staged);
-    if (outcome != importer::RunOutcome::Committed)
-        fail(QStringLiteral("a importação não gravou os lançamentos: %1").arg(responder.problems.join(QStringLiteral("; "))));
+    // a refusal is a failed measurement
+    const importer::RunResult run = importer::runImport(request, &staged);
+    if (!run.session)
+        fail(QStringLiteral("a importação parou: %1").arg(run.notice ? run.notice->text : QString()));
+    const qint64 checkedNs = clock.nsecsElapsed();
+    const importer::ImportSession::CommitResult committed = run.session->commit();
+    if (committed.outcome != importer::ImportSession::CommitOutcome::Committed)
+        fail(QStringLiteral("a importação não gravou os lançamentos: %1").arg(committed.notice ? committed.notice->text : QString()));
     result.stageMs = ms(staged.stagedNs);
-    result.checkMs = ms(review.checkedNs);
-    result.commitMs = ms(review.committedNs - review.checkedNs);
-    result.items = review.items;
+    result.checkMs = ms(checkedNs);
+    result.commitMs = ms(clock.nsecsElapsed() - checkedNs);
+    result.items = run.session->written().items;
     result.peakKb = maxRssKb();
     return result;
 }

@@ -1,5 +1,7 @@
 #include "ImportReport.h"
 
+#include "ImportRun.h"
+
 #include "CommandLine.h"
 #include "Inconsistency.h"
 #include "InconsistencyRules.h"
@@ -14,12 +16,6 @@
 namespace cli {
 
 namespace {
-
-const char *kindName(MessageKind kind)
-{
-    // the one plain message reports a failed commit
-    return kind == MessageKind::Plain ? "error" : messageKindName(kind);
-}
 
 // One JSON object on one line, written member by member at the end of a buffer.
 class JsonObject
@@ -297,7 +293,7 @@ void ImportReport::discardStaged()
     m_staged.clear();
 }
 
-void ImportReport::print(const QList<ScriptedResponder::Message> &messages, const std::optional<Written> &written)
+void ImportReport::print(const Notices &messages, const std::optional<Written> &written)
 {
     standardOutput().flush();
     if (m_format == Format::Json)
@@ -307,7 +303,7 @@ void ImportReport::print(const QList<ScriptedResponder::Message> &messages, cons
     std::fflush(stdout);
 }
 
-void ImportReport::printJson(FILE *out, const QList<ScriptedResponder::Message> &messages,
+void ImportReport::printJson(FILE *out, const Notices &messages,
                              const std::optional<Written> &written)
 {
     const auto array = [out](const char *name, Spool &entries, bool last) {
@@ -345,7 +341,7 @@ void ImportReport::printJson(FILE *out, const QList<ScriptedResponder::Message> 
     put(out, ",\n");
     array("inconsistencies", m_inconsistencies, false);
     Spool kept(",\n        ");
-    for (const ScriptedResponder::Message &message : messages)
+    for (const Notice &message : messages)
         kept.addWritten([&message](std::string &out) {
             JsonObject(out).text("kind", QString::fromLatin1(kindName(message.kind))).text("text", message.text).done();
         });
@@ -354,7 +350,7 @@ void ImportReport::printJson(FILE *out, const QList<ScriptedResponder::Message> 
     put(out, "}\n");
 }
 
-void ImportReport::printText(FILE *out, const QList<ScriptedResponder::Message> &messages,
+void ImportReport::printText(FILE *out, const Notices &messages,
                              const std::optional<Written> &written)
 {
     const auto section = [out](const QString &title, Spool &entries) {
@@ -367,7 +363,7 @@ void ImportReport::printText(FILE *out, const QList<ScriptedResponder::Message> 
     section(QStringLiteral("Lançamentos preparados: "), m_staged);
     section(QStringLiteral("Inconsistências: "), m_inconsistencies);
     put(out, (QStringLiteral("Mensagens: ") + QString::number(messages.size()) + u'\n').toUtf8());
-    for (const ScriptedResponder::Message &message : messages)
+    for (const Notice &message : messages)
         put(out, (QStringLiteral("  ") + QLatin1String(kindName(message.kind)) + QStringLiteral(": ")
                   + QString(message.text).replace(u'\r', u'\n') + u'\n')
                      .toUtf8());

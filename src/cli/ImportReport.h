@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageService.h"
+#include "Notice.h"
 #include "StatedBalances.h"
 
 #include <QByteArray>
@@ -44,7 +44,7 @@ public:
     void setBalances(const std::optional<importer::StatedBalances> &balances) { m_balances = balances; }
 
     // Writes the whole report to standard output.
-    void print(const QList<ScriptedResponder::Message> &messages, const std::optional<Written> &written);
+    void print(const Notices &messages, const std::optional<Written> &written);
 
 private:
     // Formatted entries, joined by a separator, kept in a file of their own until the report is printed.
@@ -81,8 +81,8 @@ private:
         int m_count = 0;
     };
 
-    void printJson(FILE *out, const QList<ScriptedResponder::Message> &messages, const std::optional<Written> &written);
-    void printText(FILE *out, const QList<ScriptedResponder::Message> &messages, const std::optional<Written> &written);
+    void printJson(FILE *out, const Notices &messages, const std::optional<Written> &written);
+    void printText(FILE *out, const Notices &messages, const std::optional<Written> &written);
 
     Format m_format;
     Spool m_staged;

@@ -1,5 +1,7 @@
 #include "ImportRun.h"
 
+#include "ImportSession.h"
+
 #include "InconsistencyRules.h"
 #include "Query.h"
 
@@ -105,6 +107,13 @@ bool takeAccount(const Command &command, const QString &name, db::Connection &co
 const char *kindName(MessageKind kind)
 {
     return kind == MessageKind::Plain ? "error" : messageKindName(kind);
+}
+
+void leaveReview(importer::ImportSession &session, Notices &messages)
+{
+    if (const std::optional<Notice> question = session.leaveQuestion())
+        messages << *question;
+    session.leave();
 }
 
 } // namespace cli

@@ -2,13 +2,17 @@
 
 #include "CommandLine.h"
 #include "ImportRequest.h"
-#include "MessageService.h"
+#include "Notice.h"
 
 #include <QDate>
 #include <optional>
 
 namespace db {
 class Connection;
+}
+
+namespace importer {
+class ImportSession;
 }
 
 // What the verbs that run an import of a statement file share: the options that name it.
@@ -34,5 +38,8 @@ bool takeAccount(const Command &command, const QString &name, db::Connection &co
 
 // The name a message is printed with; the one plain message reports a failed commit.
 const char *kindName(MessageKind kind);
+
+// Leaves a review as the dialog's user does who answers Yes to its question, which joins the messages.
+void leaveReview(importer::ImportSession &session, Notices &messages);
 
 } // namespace cli

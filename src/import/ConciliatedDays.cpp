@@ -42,10 +42,11 @@ QStringList ConciliatedDays::list() const
     return days;
 }
 
-QString ConciliatedDays::cancelMessage(const QStringList &days)
+Notice ConciliatedDays::cancelWarning(const QStringList &days)
 {
-    return QStringLiteral("Processo Cancelado!\r ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) ") + days.join(u',')
-        + QStringLiteral(" conciliado(s). É Necessário Desfazer a Conciliação Manualmente. Por favor verifique!");
+    return {MessageKind::Warning,
+            QStringLiteral("Processo Cancelado!\r ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) ") + days.join(u',')
+                + QStringLiteral(" conciliado(s). É Necessário Desfazer a Conciliação Manualmente. Por favor verifique!")};
 }
 
 ExistingStatement::ExistingStatement(db::Connection &connection)

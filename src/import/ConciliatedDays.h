@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Notice.h"
+
 #include <QDate>
 #include <QHash>
 #include <QStringList>
@@ -31,7 +33,7 @@ public:
     QStringList list() const;
 
     // The warning that cancels an import or refuses a commit for the listed days.
-    static QString cancelMessage(const QStringList &days);
+    static Notice cancelWarning(const QStringList &days);
 
 private:
     db::Connection &m_connection;

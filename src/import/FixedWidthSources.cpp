@@ -1,17 +1,15 @@
 #include "FixedWidthSources.h"
 
-#include "MessageService.h"
-
 namespace importer {
 
-void refuseStructure()
+QString structureRefusal()
 {
-    MessageService::error(QStringLiteral("Estrutura do arquivo inválida!"));
+    return QStringLiteral("Estrutura do arquivo inválida!");
 }
 
-void refuseIncomplete(const QString &problem)
+QString incompletenessRefusal(const QString &problem)
 {
-    MessageService::error(QStringLiteral("Arquivo Inválido! ") + problem + QStringLiteral(" Por favor, verifique!"));
+    return QStringLiteral("Arquivo Inválido! ") + problem + QStringLiteral(" Por favor, verifique!");
 }
 
 } // namespace importer

@@ -13,9 +13,9 @@
 namespace importer {
 
 // The refusal of a file whose lines do not have the layout's length.
-void refuseStructure();
+QString structureRefusal();
 // The refusal of a file cut short or altered: problem says what does not add up.
-void refuseIncomplete(const QString &problem);
+QString incompletenessRefusal(const QString &problem);
 
 // A reader of a fixed-width layout over the file's text (File: FebrabanFile or TxtFile).
 template<typename File>
@@ -24,21 +24,17 @@ class FixedWidthSource : public StatementSource
 public:
     FixedWidthSource(File file, const Period &period) : m_file(std::move(file)), m_period(period) {}
 
-    bool readFile() override
+    std::optional<QString> readFile() override
     {
-        if (!m_file.readBalances()) {
-            refuseStructure();
-            return false;
-        }
+        if (!m_file.readBalances())
+            return structureRefusal();
         // a layout without trailers or counts cannot tell a whole file from a cut one
         if constexpr (requires { m_file.incompleteness(); }) {
-            if (const std::optional<QString> problem = m_file.incompleteness()) {
-                refuseIncomplete(*problem);
-                return false;
-            }
+            if (const std::optional<QString> problem = m_file.incompleteness())
+                return incompletenessRefusal(*problem);
         }
         requireFitsStaging(m_file.balances());
-        return true;
+        return std::nullopt;
     }
 
     std::optional<StatedBalances> statedBalances() const override

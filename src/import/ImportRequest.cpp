@@ -1,7 +1,5 @@
 #include "ImportRequest.h"
 
-#include "MessageService.h"
-
 #include <QFileInfo>
 
 namespace importer {
@@ -16,20 +14,28 @@ Period ImportRequest::period() const
 InputProblem checkInput(const ImportRequest &request)
 {
     // with the whole file both boxes hold today, so the order test passes
-    if (request.lastDay < request.firstDay) {
-        MessageService::error(
-            QStringLiteral("ATENÇÃO! A Data Inicial deve ser menor ou igual a Data Final. Por favor verifique."));
+    if (request.lastDay < request.firstDay)
         return InputProblem::PeriodOrder;
-    }
-    if (request.filePath.trimmed().isEmpty()) {
-        MessageService::error(QStringLiteral("É necessário informar um arquivo para ser importado !"));
+    if (request.filePath.trimmed().isEmpty())
         return InputProblem::NoFile;
-    }
-    if (!QFileInfo(request.filePath).isFile()) {
-        MessageService::error(QStringLiteral("Arquivo Inexistente !"));
+    if (!QFileInfo(request.filePath).isFile())
         return InputProblem::MissingFile;
-    }
     return InputProblem::None;
+}
+
+QString inputRefusal(InputProblem problem)
+{
+    switch (problem) {
+    case InputProblem::PeriodOrder:
+        return QStringLiteral("ATENÇÃO! A Data Inicial deve ser menor ou igual a Data Final. Por favor verifique.");
+    case InputProblem::NoFile:
+        return QStringLiteral("É necessário informar um arquivo para ser importado !");
+    case InputProblem::MissingFile:
+        return QStringLiteral("Arquivo Inexistente !");
+    case InputProblem::None:
+        break;
+    }
+    return {};
 }
 
 ReaderKind chooseReader(Layout layout, const QString &bankCode)

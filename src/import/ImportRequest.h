@@ -32,9 +32,11 @@ struct ImportRequest
     Period period() const;
 };
 
-// The run's input checks, in their order. Each failure is shown as an error and runs nothing.
+// The run's input checks, in their order. Each failure is an error for the user and runs nothing.
 enum class InputProblem { None, PeriodOrder, NoFile, MissingFile };
 InputProblem checkInput(const ImportRequest &request);
+// The error the user is shown for a failed input check.
+QString inputRefusal(InputProblem problem);
 
 // The reader for a layout; for Febraban files the bank code shown on the browser, compared as text, decides.
 ReaderKind chooseReader(Layout layout, const QString &bankCode);

@@ -5,7 +5,6 @@
 #include "Connection.h"
 #include "FixedWidthSources.h"
 #include "ImportSession.h"
-#include "MessageService.h"
 #include "ModuleError.h"
 #include "OfxSource.h"
 #include "Query.h"
@@ -57,7 +56,6 @@ ImportSequence::ImportSequence(db::Connection &connection, const ImportRequest &
 
 void ImportSequence::stopped()
 {
-    DesfazTransacao(m_connection);
     if (!m_traits.commitEachInsert)
         return;
     // the staged part was committed insert by insert: the staging tables are left empty
@@ -66,10 +64,9 @@ void ImportSequence::stopped()
     m_connection.commit();
 }
 
-RunOutcome ImportSequence::run(ReviewHandOver &review)
+RunResult ImportSequence::run(StagedRowObserver *observer)
 {
-    DesfazTransacao(m_connection);
-    m_connection.startTransaction();
+    auto session = std::make_unique<ImportSession>(m_connection, m_request, m_progress);
 
     if (m_progress)
         m_progress->advance(ImportStep::Reading, 0, 0);
@@ -83,10 +80,8 @@ RunOutcome ImportSequence::run(ReviewHandOver &review)
     std::optional<StatedBalances> stated;
     try {
         const std::unique_ptr<StatementSource> source = makeSource(m_traits, bytes, m_connection, m_request);
-        if (!source->readFile()) {
-            DesfazTransacao(m_connection);
-            return RunOutcome::Stopped;
-        }
+        if (const std::optional<QString> refusal = source->readFile())
+            return {RunOutcome::Stopped, Notice{MessageKind::Error, *refusal}, nullptr};
         stated = source->statedBalances();
         StagingTables staging(m_connection, m_traits);
         staging.empty();
@@ -101,8 +96,9 @@ RunOutcome ImportSequence::run(ReviewHandOver &review)
         staging.finish();
         rowsStaged = staging.stagedCount() > 0;
     } catch (const ImportStopped &) {
+        session.reset();
         stopped();
-        return RunOutcome::Stopped;
+        return {RunOutcome::Stopped, std::nullopt, nullptr};
     }
 
     if (m_progress)
@@ -112,19 +108,18 @@ RunOutcome ImportSequence::run(ReviewHandOver &review)
                                        m_request.sequencialContaCorrente, m_traits.bankSuffixA(m_request.bankCode),
                                        m_traits.bankSuffixB(m_request.bankCode)}),
                    m_progress);
-    CheckedSet checked = pass.examine([&review](const StagingRow &row) { review.staged(row); });
+    CheckedSet checked = pass.examine([observer](const StagingRow &row) {
+        if (observer)
+            observer->staged(row);
+    });
     if (checked.rows == 0) {
         if (m_traits.ofxOutcomes && rowsStaged)
-            MessageService::error(QStringLiteral("Estrutura do Arquivo inválida! "));
-        else
-            MessageService::information(QStringLiteral("Não existe dados para o período selecionado.! "));
-        return RunOutcome::Stopped;
+            return {RunOutcome::Stopped, Notice{MessageKind::Error, QStringLiteral("Estrutura do Arquivo inválida! ")}, nullptr};
+        return {RunOutcome::Stopped,
+                Notice{MessageKind::Information, QStringLiteral("Não existe dados para o período selecionado.! ")}, nullptr};
     }
-    if (m_traits.ofxOutcomes && !checked.conciliatedDays.isEmpty()) {
-        DesfazTransacao(m_connection);
-        MessageService::warning(ConciliatedDays::cancelMessage(checked.conciliatedDays));
-        return RunOutcome::Cancelled;
-    }
+    if (m_traits.ofxOutcomes && !checked.conciliatedDays.isEmpty())
+        return {RunOutcome::Cancelled, ConciliatedDays::cancelWarning(checked.conciliatedDays), nullptr};
     pass.probeLastDay(checked);
 
     if (readerReadsFile) {
@@ -134,68 +129,66 @@ RunOutcome ImportSequence::run(ReviewHandOver &review)
 #endif
         bytes = file.readAll();
     }
-    ImportSession session(m_connection, m_request, std::move(bytes), std::move(checked.items), m_progress);
-    session.setStatedBalances(std::move(stated));
-    review.review(session);
-    return session.committed() ? RunOutcome::Committed : RunOutcome::Reviewed;
+    session->setChecked(std::move(bytes), std::move(checked.items), std::move(stated));
+    return {RunOutcome::Staged, std::nullopt, std::move(session)};
 }
 
 namespace {
 
-RunOutcome runReader(ReaderKind kind, const ImportRequest &request, ReviewHandOver &review, ImportProgress *progress)
+RunResult runReader(ReaderKind kind, const ImportRequest &request, ImportProgress *progress, StagedRowObserver *observer)
 {
     ImportSequence sequence(sessionConnection(), request, kind);
     sequence.setProgress(progress);
-    return sequence.run(review);
+    return sequence.run(observer);
 }
 
 } // namespace
 
-RunOutcome ImportarBradesco(const ImportRequest &request, ReviewHandOver &review, ImportProgress *progress)
+RunResult ImportarBradesco(const ImportRequest &request, ImportProgress *progress, StagedRowObserver *observer)
 {
-    return runReader(ReaderKind::Bradesco, request, review, progress);
+    return runReader(ReaderKind::Bradesco, request, progress, observer);
 }
 
-RunOutcome ImportarSofisa(const ImportRequest &request, ReviewHandOver &review, ImportProgress *progress)
+RunResult ImportarSofisa(const ImportRequest &request, ImportProgress *progress, StagedRowObserver *observer)
 {
-    return runReader(ReaderKind::Sofisa, request, review, progress);
+    return runReader(ReaderKind::Sofisa, request, progress, observer);
 }
 
-RunOutcome ImportarPadraoFebraban(const ImportRequest &request, ReviewHandOver &review, ImportProgress *progress)
+RunResult ImportarPadraoFebraban(const ImportRequest &request, ImportProgress *progress, StagedRowObserver *observer)
 {
-    return runReader(ReaderKind::PadraoFebraban, request, review, progress);
+    return runReader(ReaderKind::PadraoFebraban, request, progress, observer);
 }
 
-RunOutcome ImportarOFX(const ImportRequest &request, ReviewHandOver &review, ImportProgress *progress)
+RunResult ImportarOFX(const ImportRequest &request, ImportProgress *progress, StagedRowObserver *observer)
 {
-    return runReader(ReaderKind::Ofx, request, review, progress);
+    return runReader(ReaderKind::Ofx, request, progress, observer);
 }
 
-RunOutcome ImportarTXT(const ImportRequest &request, ReviewHandOver &review, ImportProgress *progress)
+RunResult ImportarTXT(const ImportRequest &request, ImportProgress *progress, StagedRowObserver *observer)
 {
-    return runReader(ReaderKind::Txt, request, review, progress);
+    return runReader(ReaderKind::Txt, request, progress, observer);
 }
 
-RunOutcome runImport(const ImportRequest &request, ReviewHandOver &review, ImportProgress *progress)
+RunResult runImport(const ImportRequest &request, ImportProgress *progress, StagedRowObserver *observer)
 {
     db::Query probe(sessionConnection(), QStringLiteral("select /*PRG# 8738*/  1 from dual"));
     probe.open();
     probe.close();
-    if (checkInput(request) != InputProblem::None)
-        return RunOutcome::InputRefused;
+    if (const InputProblem problem = checkInput(request); problem != InputProblem::None)
+        return {RunOutcome::InputRefused, Notice{MessageKind::Error, inputRefusal(problem)}, nullptr};
     switch (chooseReader(request.layout, request.bankCode)) {
     case ReaderKind::Bradesco:
-        return ImportarBradesco(request, review, progress);
+        return ImportarBradesco(request, progress, observer);
     case ReaderKind::Sofisa:
-        return ImportarSofisa(request, review, progress);
+        return ImportarSofisa(request, progress, observer);
     case ReaderKind::PadraoFebraban:
-        return ImportarPadraoFebraban(request, review, progress);
+        return ImportarPadraoFebraban(request, progress, observer);
     case ReaderKind::Ofx:
-        return ImportarOFX(request, review, progress);
+        return ImportarOFX(request, progress, observer);
     case ReaderKind::Txt:
         break;
     }
-    return ImportarTXT(request, review, progress);
+    return ImportarTXT(request, progress, observer);
 }
 
 } // namespace importer

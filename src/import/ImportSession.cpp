@@ -3,7 +3,6 @@
 #include "CheckPass.h"
 #include "ConciliatedDays.h"
 #include "Connection.h"
-#include "MessageService.h"
 #include "ModuleError.h"
 #include "Query.h"
 #include "StagingQuery.h"
@@ -51,6 +50,17 @@ QHash<double, QHash<QDate, ExistingHeader>> headersOfWalk(db::Connection &connec
     return headers;
 }
 
+const Notice LostNotice{MessageKind::Plain,
+                        QStringLiteral("Processo Cancelado!\rA conexão com o banco de dados foi perdida e o que foi importado "
+                                       "se perdeu com ela: nada foi gravado. Importe o arquivo novamente.")};
+
+Notice existingStatementWarning(const QDate &day)
+{
+    return {MessageKind::Warning, QStringLiteral("Já existe um Extrato Importado para a data ") + shortDateText(day)
+                                      + QStringLiteral(" nesta mesma Conta Corrente! É necessário excluí-lo\r"
+                                                       "para conseguir importa-lo novamete! Por favor, verifique!")};
+}
+
 } // namespace
 
 void DesfazTransacao(db::Connection &connection)
@@ -59,11 +69,29 @@ void DesfazTransacao(db::Connection &connection)
         connection.rollback();
 }
 
-ImportSession::ImportSession(db::Connection &connection, const ImportRequest &request, QByteArray fileBytes,
-                             QVector<StagedItem> items, ImportProgress *progress)
-    : m_connection(connection), m_request(request), m_fileBytes(std::move(fileBytes)), m_items(std::move(items)),
-      m_progress(progress), m_sessionNumber(connection.sessionNumber())
+ImportSession::ImportSession(db::Connection &connection, const ImportRequest &request, ImportProgress *progress)
+    : m_connection(connection), m_request(request), m_progress(progress)
 {
+    DesfazTransacao(m_connection);
+    m_connection.startTransaction();
+    m_sessionNumber = m_connection.sessionNumber();
+}
+
+ImportSession::~ImportSession()
+{
+    // a link that broke has nothing left to roll back, and a destructor throws nothing
+    try {
+        if (!m_lost && m_connection.sessionNumber() == m_sessionNumber)
+            desfazTransacao();
+    } catch (...) {
+    }
+}
+
+void ImportSession::setChecked(QByteArray fileBytes, QVector<StagedItem> items, std::optional<StatedBalances> stated)
+{
+    m_fileBytes = std::move(fileBytes);
+    m_items = std::move(items);
+    m_statedBalances = std::move(stated);
 }
 
 void ImportSession::desfazTransacao()
@@ -138,10 +166,10 @@ QString ImportSession::statusText(bool withInconsistencies)
                                : QStringLiteral("Extrato Importado com Sucesso!");
 }
 
-ImportSession::CheckOutcome ImportSession::correctHistory(const StagedLine &line, const QString &historico)
+ImportSession::CheckResult ImportSession::correctHistory(const StagedLine &line, const QString &historico)
 {
     if (sessionLost())
-        return CheckOutcome::Refused;
+        return {CheckOutcome::Refused, LostNotice};
     try {
         if (!m_connection.inTransaction())
             m_connection.startTransaction();
@@ -163,8 +191,8 @@ ImportSession::CheckOutcome ImportSession::correctHistory(const StagedLine &line
         update.exec();
         m_connection.commit();
     } catch (const ConnectionLost &) {
-        sessionLost();
-        return CheckOutcome::Refused;
+        m_lost = true;
+        return {CheckOutcome::Refused, LostNotice};
     } catch (const ModuleError &) {
         desfazTransacao();
         throw;
@@ -172,19 +200,19 @@ ImportSession::CheckOutcome ImportSession::correctHistory(const StagedLine &line
     return recheck();
 }
 
-ImportSession::CheckOutcome ImportSession::recheck()
+ImportSession::CheckResult ImportSession::recheck()
 {
     if (sessionLost())
-        return CheckOutcome::Refused;
+        return {CheckOutcome::Refused, LostNotice};
     try {
         return checkStaged();
     } catch (const ConnectionLost &) {
-        sessionLost();
-        return CheckOutcome::Refused;
+        m_lost = true;
+        return {CheckOutcome::Refused, LostNotice};
     }
 }
 
-ImportSession::CheckOutcome ImportSession::checkStaged()
+ImportSession::CheckResult ImportSession::checkStaged()
 {
     InconsistencyTable(m_connection).clear();
     const QString suffix = QStringLiteral(" e Banco ") + m_request.bankCode + QStringLiteral(". ");
@@ -194,41 +222,36 @@ ImportSession::CheckOutcome ImportSession::checkStaged()
     m_items = std::move(checked.items);
     if (!checked.conciliatedDays.isEmpty()) {
         desfazTransacao();
-        MessageService::warning(ConciliatedDays::cancelMessage(checked.conciliatedDays));
-        return CheckOutcome::Refused;
+        return {CheckOutcome::Refused, ConciliatedDays::cancelWarning(checked.conciliatedDays)};
     }
     pass.probeLastDay(checked);
-    return CheckOutcome::Checked;
+    return {CheckOutcome::Checked, std::nullopt};
 }
 
-ImportSession::CommitOutcome ImportSession::commit()
+ImportSession::CommitResult ImportSession::commit()
 {
     if (sessionLost())
-        return CommitOutcome::Failed;
+        return {CommitOutcome::Failed, LostNotice};
     try {
         return commitStaged();
     } catch (const ConnectionLost &) {
         m_written = {};
-        sessionLost();
-        return CommitOutcome::Failed;
+        m_lost = true;
+        return {CommitOutcome::Failed, LostNotice};
     }
 }
 
-ImportSession::CommitOutcome ImportSession::commitStaged()
+ImportSession::CommitResult ImportSession::commitStaged()
 {
     const double account = m_items.isEmpty() ? 0.0 : m_items.first().account;
     const QStringList conciliated = ConciliatedDays(m_connection).list();
-    if (!conciliated.isEmpty()) {
-        MessageService::warning(ConciliatedDays::cancelMessage(conciliated));
-        return CommitOutcome::Refused;
-    }
+    if (!conciliated.isEmpty())
+        return {CommitOutcome::Refused, ConciliatedDays::cancelWarning(conciliated)};
     // VerificaExtratoExistente: the first staged day, in ascending order, that has a statement
-    if (const std::optional<QDate> day = ExistingStatement(m_connection).firstStagedDay(account)) {
-        refuseExistingStatement(*day);
-        return CommitOutcome::Refused;
-    }
+    if (const std::optional<QDate> day = ExistingStatement(m_connection).firstStagedDay(account))
+        return {CommitOutcome::Refused, existingStatementWarning(*day)};
     if (hasInconsistencies())
-        return CommitOutcome::Refused;
+        return {CommitOutcome::Refused, std::nullopt};
 
     QStringList dataConciliada;
     m_written = {};
@@ -242,8 +265,7 @@ ImportSession::CommitOutcome ImportSession::commitStaged()
         lockAccounts();
         if (const std::optional<QDate> day = ExistingStatement(m_connection).firstStagedDay(account)) {
             desfazTransacao();
-            refuseExistingStatement(*day);
-            return CommitOutcome::Refused;
+            return {CommitOutcome::Refused, existingStatementWarning(*day)};
         }
         const QHash<double, QHash<QDate, ExistingHeader>> existing = headersOfWalk(m_connection, m_items);
         int newHeaders = 0;
@@ -289,26 +311,18 @@ ImportSession::CommitOutcome ImportSession::commitStaged()
         throw;
     } catch (const ModuleError &error) {
         m_written = {};
-        MessageService::plain(QStringLiteral("Processo Cancelado!\r") + error.message());
         desfazTransacao();
-        return CommitOutcome::Failed;
+        return {CommitOutcome::Failed, Notice{MessageKind::Plain, QStringLiteral("Processo Cancelado!\r") + error.message()}};
     }
     m_committed = true;
     if (!dataConciliada.isEmpty())
-        MessageService::information(QStringLiteral("Arquivo Importado com Sucesso!\r ATENÇÃO: este arquivo continha lançamentos do dia ")
-                                    + dataConciliada.join(QStringLiteral(", "))
-                                    + QStringLiteral(" e por isso a conciliação deste dia foi aberta, por favor, verifique o "
-                                                     "mesmo e o concilie novamente!"));
-    else
-        MessageService::information(QStringLiteral("Arquivo Importado com Sucesso! "));
-    return CommitOutcome::Committed;
-}
-
-void ImportSession::refuseExistingStatement(const QDate &day)
-{
-    MessageService::warning(QStringLiteral("Já existe um Extrato Importado para a data ") + shortDateText(day)
-                            + QStringLiteral(" nesta mesma Conta Corrente! É necessário excluí-lo\r"
-                                             "para conseguir importa-lo novamete! Por favor, verifique!"));
+        return {CommitOutcome::Committed,
+                Notice{MessageKind::Information,
+                       QStringLiteral("Arquivo Importado com Sucesso!\r ATENÇÃO: este arquivo continha lançamentos do dia ")
+                           + dataConciliada.join(QStringLiteral(", "))
+                           + QStringLiteral(" e por isso a conciliação deste dia foi aberta, por favor, verifique o "
+                                            "mesmo e o concilie novamente!")}};
+    return {CommitOutcome::Committed, Notice{MessageKind::Information, QStringLiteral("Arquivo Importado com Sucesso! ")}};
 }
 
 // The accounts in ascending order, so that two commits of overlapping accounts can never each hold a lock
@@ -332,19 +346,19 @@ bool ImportSession::sessionLost()
     if (m_connection.sessionNumber() == m_sessionNumber && !m_lost)
         return false;
     m_lost = true;
-    MessageService::plain(QStringLiteral("Processo Cancelado!\rA conexão com o banco de dados foi perdida e o que foi importado "
-                                         "se perdeu com ela: nada foi gravado. Importe o arquivo novamente."));
     return true;
 }
 
-bool ImportSession::leave()
+std::optional<Notice> ImportSession::leaveQuestion() const
 {
-    if (!hasInconsistencies()
-        && MessageService::confirm(QStringLiteral("Deseja realmente sair sem gravar o extrato importado?"))
-            != MessageAnswer::Yes)
-        return false;
+    if (hasInconsistencies())
+        return std::nullopt;
+    return Notice{MessageKind::Confirmation, QStringLiteral("Deseja realmente sair sem gravar o extrato importado?")};
+}
+
+void ImportSession::leave()
+{
     desfazTransacao();
-    return true;
 }
 
 } // namespace importer

@@ -4,6 +4,7 @@
 #include "ImportProgress.h"
 #include "ImportRequest.h"
 #include "InconsistencyTable.h"
+#include "Notice.h"
 #include "StatedBalances.h"
 #include "StagingRow.h"
 
@@ -52,16 +53,31 @@ struct StagedTotals
     int qtdeLancamento = 0;
 };
 
-// The review of an import without widgets: what the review screen shows, the history correction
-// with its re-check, and the commit of the staged set as statements. It runs inside the transaction
-// the import left open on the session connection.
+// What a step of the review ended with, and what the user is to be told of it.
+template<typename Outcome>
+struct StepResult
+{
+    Outcome outcome;
+    std::optional<Notice> notice;
+};
+
+// An import from its first staged row to its commit or its leave, without widgets: it holds the import's
+// transaction on the session connection (begun when it is made, rolled back when it goes unless committed), and
+// it is what the review shows and drives: the history correction with its re-check, the commit of the staged
+// set as statements, the leave.
 class ImportSession
 {
 public:
-    // items: the staged set as the import's check pass read it; progress: where the re-check and the
-    // commit tell how far they are.
-    ImportSession(db::Connection &connection, const ImportRequest &request, QByteArray fileBytes, QVector<StagedItem> items,
-                  ImportProgress *progress = nullptr);
+    // Rolls back what the connection still holds and begins the import's transaction. progress: where the
+    // re-check and the commit tell how far they are.
+    ImportSession(db::Connection &connection, const ImportRequest &request, ImportProgress *progress = nullptr);
+    ~ImportSession();
+    ImportSession(const ImportSession &) = delete;
+    ImportSession &operator=(const ImportSession &) = delete;
+
+    // The staged set as the import's check pass read it, with the file it came from and the balances the file
+    // states.
+    void setChecked(QByteArray fileBytes, QVector<StagedItem> items, std::optional<StatedBalances> stated);
 
     const ImportRequest &request() const { return m_request; }
 
@@ -75,18 +91,20 @@ public:
     static QString statusText(bool withInconsistencies);
 
     enum class CheckOutcome { Checked, Refused };
+    using CheckResult = StepResult<CheckOutcome>;
     // Writes the new description to every staged line that shares the line's document, description,
     // day, account and bank, commits, and re-checks the staged set. A failing write rolls back and
     // throws; nothing else runs then.
-    CheckOutcome correctHistory(const StagedLine &line, const QString &historico);
-    // The check pass again over the current staged set (ValidaExtratoImportado); refused, after a
-    // rollback and the warning, when a staged day is conciliated.
-    CheckOutcome recheck();
+    CheckResult correctHistory(const StagedLine &line, const QString &historico);
+    // The check pass again over the current staged set (ValidaExtratoImportado); refused, rolled back and
+    // with its warning, when a staged day is conciliated.
+    CheckResult recheck();
 
     enum class CommitOutcome { Refused, Failed, Committed };
+    using CommitResult = StepResult<CommitOutcome>;
     // Every row of the staging query as the last check read it becomes an item of the header of its
     // account and day, created when missing, all in one transaction (B_GravaClick).
-    CommitOutcome commit();
+    CommitResult commit();
     struct Written
     {
         int statements = 0;
@@ -98,21 +116,20 @@ public:
 
     // The balances the file states, shown beside the totals; a disagreement of them is a warning, never a
     // reason to refuse the commit.
-    void setStatedBalances(std::optional<StatedBalances> stated) { m_statedBalances = std::move(stated); }
     const std::optional<StatedBalances> &statedBalances() const { return m_statedBalances; }
 
-    // Leaving the review: when the commit is possible the user confirms first; false keeps the
-    // review open. Leaving rolls the session's transaction back.
-    bool leave();
+    // The question the user answers Yes to before leaving, asked when the commit is possible.
+    std::optional<Notice> leaveQuestion() const;
+    // Leaving the review: rolls the session's transaction back.
+    void leave();
 
 private:
     void desfazTransacao();
-    CheckOutcome checkStaged();
-    CommitOutcome commitStaged();
-    void refuseExistingStatement(const QDate &day);
+    CheckResult checkStaged();
+    CommitResult commitStaged();
     void lockAccounts();
     // The session the import was staged in is gone (its link to the server broke): the staged set went
-    // with it, and the user is told to import the file again.
+    // with it, and the user is told to import the file again (LostNotice).
     bool sessionLost();
 
     db::Connection &m_connection;

@@ -1,7 +1,6 @@
 #include "OfxSource.h"
 
 #include "ImportRequest.h"
-#include "MessageService.h"
 #include "ModuleError.h"
 #include "Query.h"
 #include "SharedServices.h"
@@ -160,7 +159,7 @@ std::optional<QString> OfxSource::kindType(const QString &code)
     return type;
 }
 
-bool OfxSource::readFile()
+std::optional<QString> OfxSource::readFile()
 {
     db::Query format(m_connection,
                      QStringLiteral("SELECT C.FORMATO_CONTA_ARQUIVO_OFX,\n"
@@ -179,10 +178,8 @@ bool OfxSource::readFile()
     std::optional<QString> refusal = refusalOfAnswer(m_reader);
     if (!refusal && body)
         refusal = refusalOfCut(m_reader.Closings());
-    if (refusal) {
-        MessageService::error(*refusal);
-        return false;
-    }
+    if (refusal)
+        return refusal;
 
     const Period period = m_request.period();
     m_debit = m_credit = Cents();
@@ -196,11 +193,8 @@ bool OfxSource::readFile()
         if (movement.code == Check && movement.amount.cents() > 0)
             codes << PositiveCheck;
         for (const QString &code : codes) {
-            if (!kindType(code)) {
-                MessageService::error(QStringLiteral("A Espécie de Movimento ") + code
-                                      + QStringLiteral(" não foi Cadastrada. Por favor, verique!"));
-                return false;
-            }
+            if (!kindType(code))
+                return QStringLiteral("A Espécie de Movimento ") + code + QStringLiteral(" não foi Cadastrada. Por favor, verique!");
         }
         const QString type = *kindType(movement.code);
         if (type == QLatin1String("C"))
@@ -209,7 +203,7 @@ bool OfxSource::readFile()
             m_debit += movement.amount;
     }
     checkEntries();
-    return true;
+    return std::nullopt;
 }
 
 // Every row is tested against the staging columns before anything is staged; the rows are built again

@@ -43,7 +43,7 @@ public:
     OfxSource(db::Connection &connection, const ImportRequest &request);
     ~OfxSource() override;
 
-    bool readFile() override;
+    std::optional<QString> readFile() override;
     void stageEntries(StagingTables &staging) override;
     std::optional<StatedBalances> statedBalances() const override;
 

@@ -2,6 +2,7 @@
 
 #include "StatedBalances.h"
 
+#include <QString>
 #include <optional>
 
 namespace importer {
@@ -16,8 +17,8 @@ class StatementSource
 public:
     virtual ~StatementSource() = default;
 
-    // False when the reader refuses the file; it has shown its message, and the sequence rolls back.
-    virtual bool readFile() = 0;
+    // The text of the error with which the reader refuses the file, if it does; the sequence rolls back then.
+    virtual std::optional<QString> readFile() = 0;
     virtual void stageEntries(StagingTables &staging) = 0;
     // After readFile: the balances the file states, for the user to compare; nothing for a layout that states none.
     virtual std::optional<StatedBalances> statedBalances() const { return std::nullopt; }

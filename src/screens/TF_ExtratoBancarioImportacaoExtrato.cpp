@@ -310,16 +310,28 @@ void TF_ExtratoBancarioImportacaoExtrato::fitColumns()
     }
 }
 
+namespace {
+
+// Tells what the re-check said; false when it refused.
+bool checked(const ImportSession::CheckResult &result)
+{
+    if (result.notice)
+        MessageService::show(*result.notice);
+    return result.outcome == ImportSession::CheckOutcome::Checked;
+}
+
+} // namespace
+
 bool TF_ExtratoBancarioImportacaoExtrato::saveCorrection()
 {
     static_cast<DayGrid *>(DBGrid1)->finishEditing();
     const QList<int> changed = m_lines->changedRows();
     if (changed.isEmpty())
-        return m_session.recheck() == ImportSession::CheckOutcome::Checked;
+        return checked(m_session.recheck());
     for (const int row : changed) {
-        ImportSession::CheckOutcome outcome;
+        ImportSession::CheckResult result;
         try {
-            outcome = m_session.correctHistory(m_lines->line(row), m_lines->typedHistory(row));
+            result = m_session.correctHistory(m_lines->line(row), m_lines->typedHistory(row));
         } catch (...) {
             // the correction was rolled back: the line goes back to editing with what was typed
             const QModelIndex cell = m_lines->index(row, StagedLinesModel::Historico);
@@ -327,11 +339,12 @@ bool TF_ExtratoBancarioImportacaoExtrato::saveCorrection()
             DBGrid1->edit(cell);
             throw;
         }
-        if (outcome == ImportSession::CheckOutcome::Refused)
+        if (!checked(result))
             return false;
     }
     return true;
 }
+
 
 void TF_ExtratoBancarioImportacaoExtrato::btnAlterarClick()
 {
@@ -352,14 +365,20 @@ void TF_ExtratoBancarioImportacaoExtrato::B_InconsistenciaClick()
 
 void TF_ExtratoBancarioImportacaoExtrato::B_GravaClick()
 {
-    if (m_session.commit() == ImportSession::CommitOutcome::Committed)
+    const ImportSession::CommitResult result = m_session.commit();
+    if (result.notice)
+        MessageService::show(*result.notice);
+    if (result.outcome == ImportSession::CommitOutcome::Committed)
         accept();
 }
 
 void TF_ExtratoBancarioImportacaoExtrato::B_SairClick()
 {
-    if (m_session.leave())
-        TF_Single_Form5::reject();
+    if (const std::optional<Notice> question = m_session.leaveQuestion();
+        question && MessageService::confirm(question->text) != MessageAnswer::Yes)
+        return;
+    m_session.leave();
+    TF_Single_Form5::reject();
 }
 
 void TF_ExtratoBancarioImportacaoExtrato::reject()

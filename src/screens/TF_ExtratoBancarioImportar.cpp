@@ -299,43 +299,32 @@ void TF_ExtratoBancarioImportar::SpeedButton2Click()
 {
     const importer::ImportRequest request = importRequest();
     Sequencial_Conta_Corrente = request.sequencialContaCorrente;
-    m_progress = std::make_unique<ImportProgressDialog>();
-    importer::RunOutcome outcome;
-    try {
-        outcome = importer::runImport(request, *this, m_progress.get());
-    } catch (...) {
-        m_progress.reset();
-        // a failed run leaves nothing behind: the error window, and the next run, find the session clean
-        ExceptionHook::guard([] { importer::DesfazTransacao(importer::sessionConnection()); });
-        throw;
-    }
-    m_progress.reset();
-    switch (outcome) {
+    ImportProgressDialog progress;
+    // a failed run rolls back what it held: the error window, and the next run, find the session clean
+    const importer::RunResult run = importer::runImport(request, &progress);
+    if (run.notice)
+        MessageService::show(*run.notice);
+    switch (run.outcome) {
     case importer::RunOutcome::InputRefused:
         if (request.lastDay < request.firstDay)
             edtDataInicial->setFocus();
         break;
-    case importer::RunOutcome::Committed:
-        accept();
-        break;
     case importer::RunOutcome::Cancelled:
         reject();
         break;
+    case importer::RunOutcome::Staged:
+        progress.finish();
+        Tela_ImportacaoExtrato(*run.session);
+        if (run.session->committed())
+            accept();
+        break;
     case importer::RunOutcome::Stopped:
-    case importer::RunOutcome::Reviewed:
         break;
     }
 }
 
-void TF_ExtratoBancarioImportar::review(importer::ImportSession &session)
-{
-    Tela_ImportacaoExtrato(session);
-}
-
 void TF_ExtratoBancarioImportar::Tela_ImportacaoExtrato(importer::ImportSession &session)
 {
-    if (m_progress)
-        m_progress->finish();
     TF_ExtratoBancarioImportacaoExtrato screen(session, this);
     screen.Lbl_Conta->setText(m_origin.contaDigito);
     screen.Lbl_Banco->setText(m_origin.codigoBanco);

@@ -4,7 +4,6 @@
 #include "ImportSequence.h"
 #include "TFilter5.h"
 
-#include <memory>
 
 class QButtonGroup;
 class QDateEdit;
@@ -13,13 +12,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class ImportProgressDialog;
 
 // "Informe o arquivo do extrato a ser importado...": the file, its layout and the period to import.
 // Its run checks the input, lets the reader of the layout and the account's bank import the file, and
 // shows the staged set in the review screen. It stays open for another run until a commit, a
 // cancelled OFX import or "&Cancela" closes it; closing refreshes the statement browser's list.
-class TF_ExtratoBancarioImportar : public TFilter5, private importer::ReviewHandOver
+class TF_ExtratoBancarioImportar : public TFilter5
 {
     Q_OBJECT
 
@@ -35,7 +33,7 @@ public:
     double Sequencial_Conta_Corrente = 0;
     QVariant sequencial_agencia;
 
-    // Shows the review of the staged set over this dialog; every reader ends its import here.
+    // Shows the review of the staged set over this dialog, which drives the session to its commit or its leave.
     void Tela_ImportacaoExtrato(importer::ImportSession &session);
 
     // The address of the TXT layout document under the configured support site; empty without one.
@@ -56,7 +54,6 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void review(importer::ImportSession &session) override;
     void FormShow();
     void FormClose();
     importer::Layout layout() const;
@@ -64,7 +61,6 @@ private:
     void previewInconsistencias();
 
     ImportOrigin m_origin;
-    std::unique_ptr<ImportProgressDialog> m_progress;
 
     QLabel *Label1;
     QLineEdit *edArquivo;

@@ -2,7 +2,6 @@
 // re-check, and the commit of the staged set as statements, on both engines.
 #include "Connection.h"
 #include "ImportTestFixture.h"
-#include "ScriptedResponder.h"
 #include "Query.h"
 #include "SharedServices.h"
 
@@ -41,16 +40,15 @@ protected:
 
     // Imports the entries with the generic Febraban reader, runs the steps in the review and returns what the run
     // returned; a run that does not reach the review fails the test.
-    RunOutcome import(const QList<FebrabanEntry> &entries, ScriptedReview::Steps steps)
+    Ended import(const QList<FebrabanEntry> &entries, const ReviewSteps &steps)
     {
         QStringList lines{febrabanFileHeader(), febrabanLotHeader(0, u'C')};
         for (const FebrabanEntry &e : entries)
             lines << febrabanDetail(e, FebrabanVariant::Generic);
         fileContent = febrabanFile(lines);
-        ScriptedReview review(std::move(steps));
-        const RunOutcome outcome = runImport(request(writeFile(QStringLiteral("revisao.ret"), fileContent), Layout::Febraban), review);
-        EXPECT_EQ(review.shown, 1) << "the review was not reached";
-        return outcome;
+        const ReviewedRun run = runToReview(request(writeFile(QStringLiteral("revisao.ret"), fileContent), Layout::Febraban), steps);
+        EXPECT_EQ(run.reviews, 1) << "the review was not reached";
+        return run.ended;
     }
 
     static QStringList marks(const QVector<StagedLine> &lines)
@@ -98,7 +96,7 @@ TEST_P(ImportReviewTest, StagedDaysInOrderWithTheirLinesAndTheTotalsOfAllDays)
                EXPECT_EQ(totals->totalCredito.toDecimalText(), QStringLiteral("10.00"));
                EXPECT_FALSE(session.hasInconsistencies());
                EXPECT_EQ(ImportSession::statusText(false), QStringLiteral("Extrato Importado com Sucesso!"));
-           }), RunOutcome::Reviewed);
+           }), Ended::Reviewed);
 }
 
 TEST_P(ImportReviewTest, LinesAreMarkedByTheInconsistenciesOfTheirDocumentAndDay)
@@ -119,7 +117,7 @@ TEST_P(ImportReviewTest, LinesAreMarkedByTheInconsistenciesOfTheirDocumentAndDay
                          (QStringList{QStringLiteral("A1:TARIFA:N"),  // only A and C rows, and a rule recognises it
                                       QStringLiteral("E1:SAQUE:E"), QStringLiteral("E1:TARIFA:N")}));
                EXPECT_EQ(marks(session.linesOf(QDate(2024, 5, 7))), QStringList{QStringLiteral("E1:OUTRO:E")});
-           }), RunOutcome::Reviewed);
+           }), Ended::Reviewed);
 }
 
 // A prefix rule of the line's bank does not recognise a description that is the text of an exact rule of another
@@ -132,7 +130,7 @@ TEST_P(ImportReviewTest, ALineNoRuleOfItsBankMayRecogniseIsMarkedAsTheStagingQue
                      [](ImportSession &session) {
                          EXPECT_EQ(marks(session.linesOf(QDate(2024, 5, 6))), QStringList{QStringLiteral("P1:PIX ENVIADO:E")});
                      }),
-              RunOutcome::Reviewed);
+              Ended::Reviewed);
 }
 
 TEST_P(ImportReviewTest, TheMarkIsIWhenTheInconsistencyOfTheLineCarriesAnotherDescription)
@@ -142,52 +140,55 @@ TEST_P(ImportReviewTest, TheMarkIsIWhenTheInconsistencyOfTheLineCarriesAnotherDe
     EXPECT_EQ(import({entry(QStringLiteral("SAQUE"), 100, QStringLiteral("D"), QStringLiteral("D1"), 6)}, [this](ImportSession &session) {
         database->exec(QStringLiteral("UPDATE VERTA_FIN.TEMP_EXTRATO_BANCARIO SET HISTORICO = 'Saque' WHERE NUMERO_DOCUMENTO = 'D1'"));
         EXPECT_EQ(marks(session.linesOf(QDate(2024, 5, 6))), QStringList{QStringLiteral("D1:Saque:I")});
-    }), RunOutcome::Reviewed);
+    }), Ended::Reviewed);
 }
 
 TEST_P(ImportReviewTest, ACorrectedHistoryRewritesEveryLineItSharesAndTheRecheckClearsTheScreen)
 {
-    const RunOutcome outcome = import(
+    const Ended outcome = import(
         {entry(QStringLiteral("TAR"), 100, QStringLiteral("D"), QStringLiteral("1"), 6),
          entry(QStringLiteral("TAR"), 50, QStringLiteral("D"), QStringLiteral("1"), 6),
          entry(QStringLiteral("TAR"), 70, QStringLiteral("D"), QStringLiteral("2"), 6),
          // no document: corrected all the same
          entry(QStringLiteral("SAQUE"), 10, QStringLiteral("D"), QString(), 6)},
         [this](ImportSession &session) {
-            ScriptedResponder responder;
+            const auto checkedQuietly = [](const ImportSession::CheckResult &result) {
+                EXPECT_EQ(told(result.notice), QString());
+                return result.outcome;
+            };
             ASSERT_TRUE(session.hasInconsistencies());
-            EXPECT_EQ(session.correctHistory(lineOf(session, 6, QStringLiteral("1")), QStringLiteral("TARIFA")),
+            EXPECT_EQ(checkedQuietly(session.correctHistory(lineOf(session, 6, QStringLiteral("1")), QStringLiteral("TARIFA"))),
                       ImportSession::CheckOutcome::Checked);
             EXPECT_EQ(column(QStringLiteral("SELECT HISTORICO FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO ORDER BY VALOR")),
                       (QStringList{QStringLiteral("SAQUE"), QStringLiteral("TARIFA"), QStringLiteral("TAR"), QStringLiteral("TARIFA")}));
             EXPECT_TRUE(session.hasInconsistencies());
-            EXPECT_EQ(session.correctHistory(lineOf(session, 6, QStringLiteral("2")), QStringLiteral("TARIFA")),
+            EXPECT_EQ(checkedQuietly(session.correctHistory(lineOf(session, 6, QStringLiteral("2")), QStringLiteral("TARIFA"))),
                       ImportSession::CheckOutcome::Checked);
-            EXPECT_EQ(session.correctHistory(lineOf(session, 6, QString()), QStringLiteral("PIX SAQUE")),
+            EXPECT_EQ(checkedQuietly(session.correctHistory(lineOf(session, 6, QString()), QStringLiteral("PIX SAQUE"))),
                       ImportSession::CheckOutcome::Checked);
             EXPECT_FALSE(session.hasInconsistencies());
             EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_ERRO_EXTRATO_BANCARIO")), 0);
-            EXPECT_TRUE(responder.texts().isEmpty());
         });
-    EXPECT_EQ(outcome, RunOutcome::Reviewed);
+    EXPECT_EQ(outcome, Ended::Reviewed);
 }
 
 TEST_P(ImportReviewTest, TheRecheckRefusesConciliatedDaysAfterRollingBack)
 {
     addStatement(1, Account, QDate(2024, 5, 6), QStringLiteral("C"));
     EXPECT_EQ(import({entry(QStringLiteral("TAR"), 100, QStringLiteral("D"), QStringLiteral("1"), 6)}, [this](ImportSession &session) {
-        ScriptedResponder responder;
         // still unrecognised: the history and movement-kind rows are written before the refusal
-        EXPECT_EQ(session.correctHistory(lineOf(session, 6, QStringLiteral("1")), QStringLiteral("TARI")),
-                  ImportSession::CheckOutcome::Refused);
-        EXPECT_EQ(responder.texts(),
-                  QStringList{QStringLiteral("Processo Cancelado!\r ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) 06/05/2024 "
-                                             "conciliado(s). É Necessário Desfazer a Conciliação Manualmente. Por favor verifique!")});
+        const ImportSession::CheckResult result = session.correctHistory(lineOf(session, 6, QStringLiteral("1")), QStringLiteral("TARI"));
+        EXPECT_EQ(result.outcome, ImportSession::CheckOutcome::Refused);
+        ASSERT_TRUE(result.notice);
+        EXPECT_EQ(result.notice->kind, MessageKind::Warning);
+        EXPECT_EQ(told(result.notice),
+                  QStringLiteral("Processo Cancelado!\r ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) 06/05/2024 "
+                                 "conciliado(s). É Necessário Desfazer a Conciliação Manualmente. Por favor verifique!"));
         EXPECT_FALSE(database->connection().inTransaction());
         // the rows written before the refusal were committed one by one
         EXPECT_EQ(column(QStringLiteral("SELECT TIPO FROM VERTA_FIN.TEMP_ERRO_EXTRATO_BANCARIO ORDER BY TIPO")),
                   (QStringList{QStringLiteral("E"), QStringLiteral("H")}));
-    }), RunOutcome::Reviewed);
+    }), Ended::Reviewed);
 }
 
 TEST_P(ImportReviewTest, CommittingTwoDaysWritesTwoHeadersWithTheFileAndOneItemPerStagedRow)
@@ -197,14 +198,16 @@ TEST_P(ImportReviewTest, CommittingTwoDaysWritesTwoHeadersWithTheFileAndOneItemP
             entry(QStringLiteral("PIX RECEBIDO"), 500, QStringLiteral("C"), QStringLiteral("2"), 6),
             entry(QStringLiteral("PIX RECEBIDO"), 99, QStringLiteral("C"), QStringLiteral("3"), 8)},
            [this](ImportSession &session) {
-               ScriptedResponder responder;
-               EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Committed);
+               const ImportSession::CommitResult result = session.commit();
+               EXPECT_EQ(result.outcome, ImportSession::CommitOutcome::Committed);
                EXPECT_TRUE(session.committed());
                EXPECT_EQ(session.written().statements, 2);
                EXPECT_EQ(session.written().items, 3);
-               EXPECT_EQ(responder.texts(), QStringList{QStringLiteral("Arquivo Importado com Sucesso! ")});
+               ASSERT_TRUE(result.notice);
+               EXPECT_EQ(result.notice->kind, MessageKind::Information);
+               EXPECT_EQ(told(result.notice), QStringLiteral("Arquivo Importado com Sucesso! "));
                EXPECT_FALSE(database->connection().inTransaction());
-           }), RunOutcome::Committed);
+           }), Ended::Committed);
     EXPECT_EQ(column(QStringLiteral("SELECT SEQUENCIAL_CONTA_CORRENTE || '|' || DATA_MOVIMENTO || '|' || SITUACAO || '|' || ORIGEM "
                                     "FROM VERTA_FIN.EXTRATO_BANCARIO ORDER BY DATA_MOVIMENTO")),
               (QStringList{QStringLiteral("100|2024-05-06|A|A"), QStringLiteral("100|2024-05-08|A|A")}));
@@ -235,36 +238,36 @@ TEST_P(ImportReviewTest, TheCommitIsRefusedWhileAStagedDayHasAStatementOrIsConci
                                        entry(QStringLiteral("TARIFA"), 1, QStringLiteral("D"), QStringLiteral("3"), 8),
                                        entry(QStringLiteral("TARIFA"), 1, QStringLiteral("D"), QStringLiteral("4"), 9)};
     EXPECT_EQ(import(entries, [this](ImportSession &session) {
-        ScriptedResponder responder;
-        EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Refused);
-        EXPECT_EQ(responder.texts(), QStringList{QStringLiteral("Já existe um Extrato Importado para a data 07/05/2024 nesta mesma "
-                                                                "Conta Corrente! É necessário excluí-lo\rpara conseguir importa-lo "
-                                                                "novamete! Por favor, verifique!")});
+        const ImportSession::CommitResult result = session.commit();
+        EXPECT_EQ(result.outcome, ImportSession::CommitOutcome::Refused);
+        EXPECT_EQ(told(result.notice), QStringLiteral("Já existe um Extrato Importado para a data 07/05/2024 nesta mesma "
+                                                      "Conta Corrente! É necessário excluí-lo\rpara conseguir importa-lo "
+                                                      "novamete! Por favor, verifique!"));
         EXPECT_TRUE(database->connection().inTransaction());
-    }), RunOutcome::Reviewed);
+    }), Ended::Reviewed);
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO")), 2);
     endImport();
 
     database->exec(QStringLiteral("UPDATE VERTA_FIN.EXTRATO_BANCARIO SET SITUACAO = 'C', SEQUENCIAL_CONTA_CORRENTE = 101"));
     database->exec(QStringLiteral("UPDATE VERTA_FIN.EXTRATO_BANCARIO SET SEQUENCIAL_CONTA_CORRENTE = 100 WHERE ID_EXTRATO_BANCARIO = 1"));
     EXPECT_EQ(import(entries, [this](ImportSession &session) {
-        ScriptedResponder responder;
         // the list kept since the import (the last day also got rule 8)
-        EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Refused);
-        EXPECT_EQ(responder.texts(),
-                  QStringList{QStringLiteral("Processo Cancelado!\r ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) 08/05/2024 "
-                                             "conciliado(s). É Necessário Desfazer a Conciliação Manualmente. Por favor verifique!")});
-    }), RunOutcome::Reviewed);
+        const ImportSession::CommitResult result = session.commit();
+        EXPECT_EQ(result.outcome, ImportSession::CommitOutcome::Refused);
+        EXPECT_EQ(told(result.notice),
+                  QStringLiteral("Processo Cancelado!\r ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) 08/05/2024 "
+                                 "conciliado(s). É Necessário Desfazer a Conciliação Manualmente. Por favor verifique!"));
+    }), Ended::Reviewed);
     endImport();
 
     database->exec(QStringLiteral("DELETE FROM VERTA_FIN.EXTRATO_BANCARIO"));
     FebrabanEntry unknown = entries.first();
     unknown.description = QStringLiteral("DESCONHECIDO");
     EXPECT_EQ(import({unknown}, [](ImportSession &session) {
-        ScriptedResponder responder;
-        EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Refused);
-        EXPECT_TRUE(responder.texts().isEmpty());
-    }), RunOutcome::Reviewed);
+        const ImportSession::CommitResult result = session.commit();
+        EXPECT_EQ(result.outcome, ImportSession::CommitOutcome::Refused);
+        EXPECT_FALSE(result.notice);
+    }), Ended::Reviewed);
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO")), 0);
 }
 
@@ -288,30 +291,30 @@ TEST_P(ImportReviewTest, AFailureOnTheSecondDayLeavesNothingOfTheCommitWhichCanB
     }
     ImportRequest r = request(writeFile(QStringLiteral("bradesco.ret"), febrabanFile(lines)), Layout::Febraban, QStringLiteral("237"));
     r.sequencialContaCorrente = 200;
-    ScriptedReview review([this, taken](ImportSession &session) {
-        ScriptedResponder responder;
-        EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Failed);
+    const ReviewedRun run = runToReview(r, [this, taken](ImportSession &session) {
+        const ImportSession::CommitResult failed = session.commit();
+        EXPECT_EQ(failed.outcome, ImportSession::CommitOutcome::Failed);
         EXPECT_FALSE(session.committed());
-        ASSERT_EQ(responder.messages().size(), 1);
-        EXPECT_EQ(responder.messages().first().kind, MessageKind::Plain);
-        EXPECT_TRUE(responder.texts().first().startsWith(QStringLiteral("Processo Cancelado!\r")));
-        EXPECT_GT(responder.texts().first().size(), QStringLiteral("Processo Cancelado!\r").size());
+        ASSERT_TRUE(failed.notice);
+        EXPECT_EQ(failed.notice->kind, MessageKind::Plain);
+        EXPECT_TRUE(told(failed.notice).startsWith(QStringLiteral("Processo Cancelado!\r")));
+        EXPECT_GT(told(failed.notice).size(), QStringLiteral("Processo Cancelado!\r").size());
         EXPECT_FALSE(database->connection().inTransaction());
         EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO"), QStringLiteral("SEQUENCIAL_CONTA_CORRENTE = 200")), 0);
         EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 0);
 
         database->exec(QStringLiteral("DELETE FROM VERTA_FIN.EXTRATO_BANCARIO WHERE ID_EXTRATO_BANCARIO = :id"),
                        {{QStringLiteral("id"), taken}});
-        EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Committed);
+        EXPECT_EQ(session.commit().outcome, ImportSession::CommitOutcome::Committed);
         EXPECT_EQ(session.written().statements, 2);
         EXPECT_EQ(session.written().items, 2);
     });
-    EXPECT_EQ(runImport(r, review), RunOutcome::Committed);
-    EXPECT_EQ(review.shown, 1);
+    EXPECT_EQ(run.ended, Ended::Committed);
+    EXPECT_EQ(run.reviews, 1);
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 2);
 }
 
-TEST_P(ImportReviewTest, LeavingACleanReviewAsksAndRollsBackOnlyOnYes)
+TEST_P(ImportReviewTest, LeavingACleanReviewAsksFirstAndRollsBack)
 {
     // Bradesco does not commit its staged inserts: leaving discards them
     addBank(237);
@@ -323,30 +326,25 @@ TEST_P(ImportReviewTest, LeavingACleanReviewAsksAndRollsBackOnlyOnYes)
     ImportRequest r = request(writeFile(QStringLiteral("bradesco.ret"), febrabanFile({febrabanDetail(e, FebrabanVariant::Bradesco)})),
                               Layout::Febraban, QStringLiteral("237"));
     r.sequencialContaCorrente = 200;
-    ScriptedReview review([this](ImportSession &session) {
-        ScriptedResponder responder;
-        responder.queueAnswer(MessageAnswer::No);
-        EXPECT_FALSE(session.leave());
+    const ReviewedRun clean = runToReview(r, [this](ImportSession &session) {
+        const std::optional<Notice> question = session.leaveQuestion();
+        ASSERT_TRUE(question);
+        EXPECT_EQ(question->kind, MessageKind::Confirmation);
+        EXPECT_EQ(question->text, QStringLiteral("Deseja realmente sair sem gravar o extrato importado?"));
         EXPECT_TRUE(database->connection().inTransaction());
-        responder.queueAnswer(MessageAnswer::Yes);
-        EXPECT_TRUE(session.leave());
-        EXPECT_EQ(responder.texts(), (QStringList(2, QStringLiteral("Deseja realmente sair sem gravar o extrato importado?"))));
+        session.leave();
         EXPECT_FALSE(database->connection().inTransaction());
         EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 0);
     });
-    EXPECT_EQ(runImport(r, review), RunOutcome::Reviewed);
-    EXPECT_EQ(review.shown, 1);
+    EXPECT_EQ(clean.ended, Ended::Reviewed);
+    EXPECT_EQ(clean.reviews, 1);
 
     // with inconsistencies there is nothing to lose: no question
     e.description = QStringLiteral("OUTRA");
     r.filePath = writeFile(QStringLiteral("bradesco.ret"), febrabanFile({febrabanDetail(e, FebrabanVariant::Bradesco)}));
-    ScriptedReview inconsistent([](ImportSession &session) {
-        ScriptedResponder responder;
-        EXPECT_TRUE(session.leave());
-        EXPECT_TRUE(responder.texts().isEmpty());
-    });
-    EXPECT_EQ(runImport(r, inconsistent), RunOutcome::Reviewed);
-    EXPECT_EQ(inconsistent.shown, 1);
+    const ReviewedRun inconsistent = runToReview(r, [](ImportSession &session) { EXPECT_FALSE(session.leaveQuestion()); });
+    EXPECT_EQ(inconsistent.ended, Ended::Reviewed);
+    EXPECT_EQ(inconsistent.reviews, 1);
 }
 
 } // namespace
@@ -371,18 +369,19 @@ TEST_P(ImportReviewTest, ACommitAfterTheSessionWasLostWritesNothingAndTheNextImp
         QSqlDatabase administrator = database->openSession(QStringLiteral("administrador"));
         QSqlQuery end(administrator);
         ASSERT_TRUE(end.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend.toInt())));
-        ScriptedResponder responder;
-        EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Failed);
+        const ImportSession::CommitResult first = session.commit();
+        EXPECT_EQ(first.outcome, ImportSession::CommitOutcome::Failed);
+        EXPECT_EQ(told(first.notice), lost);
         // what was staged went with the session: a second try is refused the same way
-        EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Failed);
-        EXPECT_EQ(responder.texts(), QStringList(2, lost));
-    }), RunOutcome::Reviewed);
+        const ImportSession::CommitResult second = session.commit();
+        EXPECT_EQ(second.outcome, ImportSession::CommitOutcome::Failed);
+        EXPECT_EQ(told(second.notice), lost);
+    }), Ended::Reviewed);
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO")), 0);
 
     EXPECT_EQ(import(entries, [](ImportSession &session) {
-        ScriptedResponder responder;
-        EXPECT_EQ(session.commit(), ImportSession::CommitOutcome::Committed);
-    }), RunOutcome::Committed);
+        EXPECT_EQ(session.commit().outcome, ImportSession::CommitOutcome::Committed);
+    }), Ended::Committed);
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 1);
     statements.open();
     EXPECT_EQ(statements.value(0).toInt(), 1);

@@ -4,7 +4,6 @@
 #include "ImportRequest.h"
 #include "ImportPrinters.h"
 #include "InconsistencyRules.h"
-#include "ScriptedResponder.h"
 #include "ReaderTraits.h"
 
 #include <QTemporaryFile>
@@ -49,16 +48,12 @@ TEST(ImportDispatch, InputChecksRunInOrderWithTheirMessages)
         {today, today.addDays(3), existing.fileName(), InputProblem::None, nullptr},
     };
     for (const auto &c : cases) {
-        ScriptedResponder responder;
         ImportRequest request;
         request.firstDay = c.first;
         request.lastDay = c.last;
         request.filePath = c.path;
         EXPECT_EQ(checkInput(request), c.problem);
-        EXPECT_EQ(responder.texts(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
-        if (c.message) {
-            EXPECT_EQ(responder.messages().first().kind, MessageKind::Error);
-        }
+        EXPECT_EQ(inputRefusal(c.problem), c.message ? QString::fromUtf8(c.message) : QString());
     }
 }
 

@@ -2,7 +2,6 @@
 #include "Connection.h"
 #include "ImportTestFixture.h"
 #include "InconsistencyRules.h"
-#include "ScriptedResponder.h"
 #include "ModuleError.h"
 #include "StagingQuery.h"
 #include "StagingTables.h"
@@ -21,17 +20,16 @@ class ImportSequenceTest : public ImportTest
 protected:
     struct Run
     {
-        RunOutcome outcome;
+        Ended outcome;
         QStringList messages;
         int reviews = 0;
+        std::unique_ptr<ImportSession> session;
     };
 
-    Run run(const ImportRequest &request, ScriptedReview::Steps steps = {})
+    Run run(const ImportRequest &request, const ReviewSteps &steps = {})
     {
-        ScriptedResponder responder;
-        ScriptedReview review(std::move(steps));
-        const RunOutcome outcome = runImport(request, review);
-        return {outcome, responder.texts(), review.shown};
+        ReviewedRun result = runToReview(request, steps);
+        return {result.ended, result.messages, result.reviews, std::move(result.session)};
     }
 
     // Bank, agency 1234-5 (key = bank) and account 54321-0 (key = bank * 10) of another bank, selected.
@@ -118,7 +116,7 @@ TEST_P(ImportSequenceTest, FebrabanReadersStageTheirOwnColumns)
                                               : requestFor(c.bank, writeFile(QStringLiteral("f.ret"), file), Layout::Febraban);
         ASSERT_EQ(chooseReader(r.layout, r.bankCode), c.reader);
         const Run result = run(r);
-        EXPECT_EQ(result.outcome, RunOutcome::Reviewed);
+        EXPECT_EQ(result.outcome, Ended::Reviewed);
         EXPECT_EQ(result.reviews, 1);
         EXPECT_EQ(stagedRows(), QStringList{QStringLiteral("%1|1234|%2|54321|0|2024-05-06|10.50|D|TARIFA|%3|-1234.56|10.50|0.00")
                                                 .arg(c.bank)
@@ -200,7 +198,7 @@ TEST_P(ImportSequenceTest, StagedInsertsSurviveARollbackOnlyWhereTheReaderCommit
         const ImportRequest r = c.bank == 341 ? request(path, Layout::Febraban) : requestFor(c.bank, path, Layout::Febraban);
         recognise(c.bank, QStringLiteral("TARIFA"));
         const Run result = run(r, [](ImportSession &session) { EXPECT_FALSE(session.hasInconsistencies()); });
-        ASSERT_EQ(result.outcome, RunOutcome::Reviewed);
+        ASSERT_EQ(result.outcome, Ended::Reviewed);
         endImport();
         EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), c.kept ? 1 : 0);
         database->exec(QStringLiteral("DELETE FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO"));
@@ -213,14 +211,14 @@ TEST_P(ImportSequenceTest, StagedInsertsSurviveARollbackOnlyWhereTheReaderCommit
     ImportRequest r = request(writeFile(QStringLiteral("limpo.txt"), fileOf({txtEntry(t)})), Layout::Txt);
     r.sequencialContaCorrente = 101;
     const Run result = run(r, [](ImportSession &session) { EXPECT_FALSE(session.hasInconsistencies()); });
-    ASSERT_EQ(result.outcome, RunOutcome::Reviewed);
+    ASSERT_EQ(result.outcome, Ended::Reviewed);
     endImport();
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 0);
 }
 
 TEST_P(ImportSequenceTest, AFileOfTheWrongStructureIsRefusedBeforeThePreviousImportIsTouched)
 {
-    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, RunOutcome::Reviewed);
+    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, Ended::Reviewed);
     const QStringList previous = stagedRows();
     ASSERT_EQ(previous.size(), 1);
 
@@ -237,7 +235,7 @@ TEST_P(ImportSequenceTest, AFileOfTheWrongStructureIsRefusedBeforeThePreviousImp
     };
     for (const auto &c : cases) {
         const Run result = run(request(writeFile(QStringLiteral("ruim"), c.content), c.layout));
-        EXPECT_EQ(result.outcome, RunOutcome::Stopped);
+        EXPECT_EQ(result.outcome, Ended::Stopped);
         EXPECT_EQ(result.messages, QStringList{QStringLiteral("Estrutura do arquivo inválida!")});
         EXPECT_EQ(result.reviews, 0);
         EXPECT_FALSE(database->connection().inTransaction());
@@ -249,7 +247,7 @@ TEST_P(ImportSequenceTest, AFileOfTheWrongStructureIsRefusedBeforeThePreviousImp
 // touched, saying what does not add up; the same file whole is staged entry by entry.
 TEST_P(ImportSequenceTest, ACutOrAlteredFebrabanFileIsRefusedBeforeThePreviousImportIsTouched)
 {
-    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, RunOutcome::Reviewed);
+    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, Ended::Reviewed);
     endImport();
     QStringList previous = stagedRows();
 
@@ -286,14 +284,14 @@ TEST_P(ImportSequenceTest, ACutOrAlteredFebrabanFileIsRefusedBeforeThePreviousIm
             SCOPED_TRACE(c.name);
             r.filePath = writeFile(QStringLiteral("cortado.ret"), fileOf(c.lines));
             const Run result = run(r);
-            EXPECT_EQ(result.outcome, RunOutcome::Stopped);
+            EXPECT_EQ(result.outcome, Ended::Stopped);
             EXPECT_EQ(result.messages, QStringList{QString::fromUtf8(c.message)});
             EXPECT_EQ(result.reviews, 0);
             EXPECT_FALSE(database->connection().inTransaction());
             EXPECT_EQ(stagedRows(), previous);
         }
         r.filePath = writeFile(QStringLiteral("inteiro.ret"), fileOf(whole));
-        EXPECT_EQ(run(r).outcome, RunOutcome::Reviewed);
+        EXPECT_EQ(run(r).outcome, Ended::Reviewed);
         EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 30);
         endImport();
         previous = stagedRows();
@@ -304,7 +302,7 @@ TEST_P(ImportSequenceTest, ACutOrAlteredFebrabanFileIsRefusedBeforeThePreviousIm
 // follows the closed document does not matter.
 TEST_P(ImportSequenceTest, AnOfxFileThatEndsBeforeItsClosingTagsIsRefusedAndAWholeOneIsRead)
 {
-    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, RunOutcome::Reviewed);
+    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, Ended::Reviewed);
     endImport();
     const QStringList previous = stagedRows();
 
@@ -344,7 +342,7 @@ TEST_P(ImportSequenceTest, AnOfxFileThatEndsBeforeItsClosingTagsIsRefusedAndAWho
         SCOPED_TRACE(c.name);
         r.filePath = writeFile(QStringLiteral("cortado.ofx"), c.file);
         const Run result = run(r);
-        EXPECT_EQ(result.outcome, RunOutcome::Stopped);
+        EXPECT_EQ(result.outcome, Ended::Stopped);
         EXPECT_EQ(result.messages, QStringList{c.message});
         EXPECT_EQ(result.reviews, 0);
         EXPECT_FALSE(database->connection().inTransaction());
@@ -371,26 +369,26 @@ TEST_P(ImportSequenceTest, AnOfxFileThatEndsBeforeItsClosingTagsIsRefusedAndAWho
         SCOPED_TRACE(c.name);
         r.filePath = writeFile(QStringLiteral("inteiro.ofx"), c.file);
         const Run result = run(r);
-        EXPECT_EQ(result.outcome, RunOutcome::Reviewed) << result.messages.join(u'\n').toStdString();
+        EXPECT_EQ(result.outcome, Ended::Reviewed) << result.messages.join(u'\n').toStdString();
         EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), c.staged);
         endImport();
     }
 }
 
-TEST_P(ImportSequenceTest, NothingInThePeriodStopsWithTheInformationAndTheTransactionOpen)
+TEST_P(ImportSequenceTest, NothingInThePeriodStopsWithTheInformationAndRollsBack)
 {
-    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, RunOutcome::Reviewed);
+    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, Ended::Reviewed);
     ImportRequest r = genericRequest({entry(QStringLiteral("FORA"), 100, QStringLiteral("C"), QStringLiteral("1"), QDate(2024, 5, 5)),
                                       entry(QStringLiteral("FORA"), 100, QStringLiteral("C"), QStringLiteral("2"), QDate(2024, 5, 8))});
     r.periodOption = PeriodOption::OnlyPeriod;
     r.firstDay = QDate(2024, 5, 6);
     r.lastDay = QDate(2024, 5, 7);
     const Run result = run(r);
-    EXPECT_EQ(result.outcome, RunOutcome::Stopped);
+    EXPECT_EQ(result.outcome, Ended::Stopped);
     EXPECT_EQ(result.messages, QStringList{QStringLiteral("Não existe dados para o período selecionado.! ")});
     EXPECT_EQ(result.reviews, 0);
-    EXPECT_TRUE(database->connection().inTransaction());
-    EXPECT_TRUE(stagedRows().isEmpty());
+    EXPECT_FALSE(database->connection().inTransaction());
+    EXPECT_TRUE(stagedRows().filter(QStringLiteral("FORA")).isEmpty());
 }
 
 TEST_P(ImportSequenceTest, BothPeriodBoundsAreIncludedAndBalancesComeFromTheWholeFile)
@@ -402,7 +400,7 @@ TEST_P(ImportSequenceTest, BothPeriodBoundsAreIncludedAndBalancesComeFromTheWhol
                               Layout::Febraban);
     r.periodOption = PeriodOption::OnlyPeriod;
     r.firstDay = r.lastDay = QDate(2024, 5, 7);
-    ASSERT_EQ(run(r).outcome, RunOutcome::Reviewed);
+    ASSERT_EQ(run(r).outcome, Ended::Reviewed);
     EXPECT_EQ(stagedRows(), QStringList{QStringLiteral("341|1234|5|54321|0|2024-05-07|7.00|C|DIA|7|-9.99|0.00|26.00")});
 }
 
@@ -417,7 +415,7 @@ TEST_P(ImportSequenceTest, TheBankRuleOfBradescoAndSofisaMarksEveryStagedRowOfAn
                                           entry(QStringLiteral("B"), 200, QStringLiteral("C"), QStringLiteral("0000000002"))},
                                          variant);
         ASSERT_EQ(run(requestFor(bank, writeFile(QStringLiteral("banco.ret"), file), Layout::Febraban)).outcome,
-                  RunOutcome::Reviewed);
+                  Ended::Reviewed);
         QStringList bankRows;
         for (const QString &row : inconsistencyRows())
             if (row.startsWith(u'B'))
@@ -442,7 +440,7 @@ TEST_P(ImportSequenceTest, UnregisteredAgencyOrAccountGivesItsRowsWithTheTextsOf
 
     FebrabanEntry e = entry(QStringLiteral("TARIFA"), 100, QStringLiteral("C"), QStringLiteral("1"));
     e.agency = 999;
-    ASSERT_EQ(run(genericRequest({e})).outcome, RunOutcome::Reviewed);
+    ASSERT_EQ(run(genericRequest({e})).outcome, Ended::Reviewed);
     EXPECT_EQ(inconsistencyRows(), (QStringList{semAgencia.arg(QStringLiteral("999-5")), conta.arg(QStringLiteral("54321-0")),
                                                 semConta.arg(QStringLiteral("54321-0"))}));
 
@@ -450,13 +448,13 @@ TEST_P(ImportSequenceTest, UnregisteredAgencyOrAccountGivesItsRowsWithTheTextsOf
     e.agency = 1234;
     e.account = 777;
     e.accountDigit = QStringLiteral("X");
-    ASSERT_EQ(run(genericRequest({e})).outcome, RunOutcome::Reviewed);
+    ASSERT_EQ(run(genericRequest({e})).outcome, Ended::Reviewed);
     EXPECT_EQ(inconsistencyRows(), (QStringList{conta.arg(QStringLiteral("777-X")), semConta.arg(QStringLiteral("777-X"))}));
 
     // an account digit left blank by the file matches a register digit 0, as a missing digit does
     e.account = 54321;
     e.accountDigit = QStringLiteral(" ");
-    ASSERT_EQ(run(genericRequest({e})).outcome, RunOutcome::Reviewed);
+    ASSERT_EQ(run(genericRequest({e})).outcome, Ended::Reviewed);
     EXPECT_EQ(inconsistencyRows(), QStringList());
 }
 
@@ -482,7 +480,7 @@ TEST_P(ImportSequenceTest, HistoryRulesCarryTheBankSuffixesOfEachReader)
         const ImportRequest r = requestFor(c.bank, writeFile(QStringLiteral("h.ret"), febraban({e}, c.variant)), Layout::Febraban);
         // an exact rule without a history for debits
         addRule(c.bank, QStringLiteral("TARIFA"), 0, 1, QVariant());
-        ASSERT_EQ(run(r).outcome, RunOutcome::Reviewed);
+        ASSERT_EQ(run(r).outcome, Ended::Reviewed);
         const QString document = QString::fromLatin1(c.document);
         EXPECT_EQ(inconsistencyRows(),
                   (QStringList{
@@ -505,7 +503,7 @@ TEST_P(ImportSequenceTest, HistoryRulesCarryTheBankSuffixesOfEachReader)
 TEST_P(ImportSequenceTest, AnEntryNoRuleRecognisesLacksHistoryAndKind)
 {
     ASSERT_EQ(run(genericRequest({entry(QStringLiteral("pix recebido"), 100, QStringLiteral("C"), QStringLiteral("9"))})).outcome,
-              RunOutcome::Reviewed);
+              Ended::Reviewed);
     EXPECT_EQ(inconsistencyRows(),
               (QStringList{QStringLiteral("E|Espécie de Movimento Inválida!|A Espécie de Movimento encontrada para o histórico PIX "
                                           "RECEBIDO é Crédito. Esta não confere com a espécie  configurada no Sistema para o "
@@ -537,7 +535,7 @@ TEST_P(ImportSequenceTest, EachStagedEntryIsResolvedByOneRuleAtMost)
                                   entry(QStringLiteral("DOC ENVIADO"), 400, QStringLiteral("D"), QStringLiteral("4")),
                                   entry(QStringLiteral("JUROS"), 500, QStringLiteral("C"), QStringLiteral("5"))}))
                   .outcome,
-              RunOutcome::Reviewed);
+              Ended::Reviewed);
     EXPECT_EQ(stagingQueryRows(), (QStringList{QStringLiteral("TED RECEBIDA|C|1.00|1|CRE|C|<null>"),
                                                QStringLiteral("DEPOSITO CAIXA|C|2.00|5|CRE|C|<null>"),
                                                QStringLiteral("ESTORNO|C|3.00|2|DEB|D|<null>"),
@@ -555,7 +553,7 @@ TEST_P(ImportSequenceTest, IdenticalEntriesAreOneRowOfTheStagingQueryWithTheSumm
     recognise(341, QStringLiteral("TARIFA"));
     const FebrabanEntry same = entry(QStringLiteral("TARIFA"), 125, QStringLiteral("D"), QStringLiteral("5"));
     ASSERT_EQ(run(genericRequest({same, same, entry(QStringLiteral("TARIFA"), 100, QStringLiteral("D"), QStringLiteral("6"))})).outcome,
-              RunOutcome::Reviewed);
+              Ended::Reviewed);
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 3);
     EXPECT_EQ(stagingQueryRows(),
               (QStringList{QStringLiteral("TARIFA|D|2.50|2|DEB|D|<null>"), QStringLiteral("TARIFA|D|1.00|2|DEB|D|<null>")}));
@@ -567,12 +565,12 @@ TEST_P(ImportSequenceTest, OnlyAStatementOnTheLastStagedDayIsReportedByTheImport
     const ImportRequest r = genericRequest({entry(QStringLiteral("TARIFA"), 100, QStringLiteral("C"), QStringLiteral("1"), QDate(2024, 5, 6)),
                                             entry(QStringLiteral("TARIFA"), 200, QStringLiteral("C"), QStringLiteral("2"), QDate(2024, 5, 7))});
     addStatement(1, Account, QDate(2024, 5, 6), QStringLiteral("A"));
-    ASSERT_EQ(run(r).outcome, RunOutcome::Reviewed);
+    ASSERT_EQ(run(r).outcome, Ended::Reviewed);
     EXPECT_EQ(inconsistencyRows(), QStringList());
 
     endImport();
     addStatement(2, Account, QDate(2024, 5, 7), QStringLiteral("A"));
-    ASSERT_EQ(run(r).outcome, RunOutcome::Reviewed);
+    ASSERT_EQ(run(r).outcome, Ended::Reviewed);
     EXPECT_EQ(inconsistencyRows(), QStringList{QStringLiteral("C|Já Existe Extrato Bancário para essa Data e Conta!|Excluir o "
                                                               "Extrato existente para a data 07/05/2024 e Conta 54321-0.|<null>|2|"
                                                               "2024-05-07")});
@@ -589,7 +587,7 @@ TEST_P(ImportSequenceTest, ConciliatedDaysAreListedForTheReviewButCancelAnOfxImp
     for (const int day : {12, 6, 7, 12})
         entries << entry(QStringLiteral("TARIFA"), day, QStringLiteral("C"), QString::number(day), QDate(2024, 5, day));
     const Run febrabanRun = run(genericRequest(entries));
-    EXPECT_EQ(febrabanRun.outcome, RunOutcome::Reviewed);
+    EXPECT_EQ(febrabanRun.outcome, Ended::Reviewed);
     EXPECT_EQ(febrabanRun.messages, QStringList());
     // text order, each day once
     EXPECT_EQ(column(QStringLiteral("SELECT CARACTER FROM VERTA.CLAUSULA_IN WHERE CHAVE = 7 ORDER BY CARACTER")),
@@ -602,7 +600,7 @@ TEST_P(ImportSequenceTest, ConciliatedDaysAreListedForTheReviewButCancelAnOfxImp
                                          {QStringLiteral("CREDIT"), QDate(2024, 5, 6), QStringLiteral("2.00"), QStringLiteral("F2"),
                                           QString(), QStringLiteral("PIX")}});
     const Run ofxRun = run(request(writeFile(QStringLiteral("extrato.ofx"), ofx), Layout::Ofx));
-    EXPECT_EQ(ofxRun.outcome, RunOutcome::Cancelled);
+    EXPECT_EQ(ofxRun.outcome, Ended::Cancelled);
     EXPECT_EQ(ofxRun.reviews, 0);
     EXPECT_EQ(ofxRun.messages,
               QStringList{QStringLiteral("Processo Cancelado!\r ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) "
@@ -622,15 +620,14 @@ TEST_P(ImportSequenceTest, AConversionErrorStopsTheRunWithTheEntriesStagedSoFar)
                                               febrabanFile({febrabanFileHeader(),
                                                             febrabanDetail(entry(QStringLiteral("A"), 1), FebrabanVariant::Generic), bad})),
                                     Layout::Febraban);
-    ScriptedReview review;
     try {
-        runImport(r, review);
+        runImport(r);
         ADD_FAILURE() << "no conversion error";
     } catch (const ModuleError &error) {
         EXPECT_EQ(error.message(), QStringLiteral("Linha 3, campo valor (colunas 151-168): '00000000000000012X' não é um número."));
     }
-    EXPECT_EQ(review.shown, 0);
-    EXPECT_TRUE(database->connection().inTransaction());
+    // the run holds nothing after its failure; the generic reader committed the entry before the bad one
+    EXPECT_FALSE(database->connection().inTransaction());
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 1);
 }
 
@@ -650,7 +647,7 @@ TEST_P(ImportSequenceTest, AnEntryTheDatabaseRefusesIsNamedByItsLineAndTheEntrie
     {
         int bank;
         FebrabanVariant variant;
-        int keptAfterRollback; // the generic reader commits each staged entry, Bradesco does not
+        int kept; // the generic reader commits each staged entry, Bradesco does not
     } cases[] = {{341, FebrabanVariant::Generic, 2}, {237, FebrabanVariant::Bradesco, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.bank);
@@ -663,20 +660,16 @@ TEST_P(ImportSequenceTest, AnEntryTheDatabaseRefusesIsNamedByItsLineAndTheEntrie
         }
         const QString path = writeFile(QStringLiteral("recusa.ret"), febrabanFile(lines));
         const ImportRequest r = c.bank == 341 ? request(path, Layout::Febraban) : requestFor(c.bank, path, Layout::Febraban);
-        ScriptedReview review;
         try {
-            runImport(r, review);
+            runImport(r);
             ADD_FAILURE() << "no refusal";
         } catch (const ModuleError &error) {
             EXPECT_TRUE(error.message().startsWith(QStringLiteral("Linha 4: "))) << error.message().toStdString();
             EXPECT_TRUE(error.message().contains(QStringLiteral("historico recusado"))) << error.message().toStdString();
         }
-        EXPECT_EQ(review.shown, 0);
-        EXPECT_TRUE(database->connection().inTransaction());
-        EXPECT_EQ(column(QStringLiteral("SELECT historico FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO ORDER BY historico")),
-                  (QStringList{QStringLiteral("PRIMEIRA"), QStringLiteral("SEGUNDA")}));
-        endImport();
-        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), c.keptAfterRollback);
+        // the failed run rolled back at once: what stays is what the reader committed entry by entry
+        EXPECT_FALSE(database->connection().inTransaction());
+        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), c.kept);
     }
 }
 
@@ -700,7 +693,7 @@ TEST_P(ImportSequenceTest, TxtEntriesKeepTheirCaseAndLoseLeadingZerosOfTheDocume
                                         fileOf({txtBalance(4200, u'D'), txtEntry(credit), txtEntry(debit), txtEntry(noDocument)})),
                               Layout::Txt);
     r.sequencialContaCorrente = 101;
-    ASSERT_EQ(run(r).outcome, RunOutcome::Reviewed);
+    ASSERT_EQ(run(r).outcome, Ended::Reviewed);
     EXPECT_EQ(stagedRows(), (QStringList{QStringLiteral("341|123|5|54321|0|2024-05-06|0.01|D|Tarifa paga|<null>|-42.00|2.51|10.00"),
                                          QStringLiteral("341|123|5|54321|0|2024-05-06|10.00|C|Tarifa paga|123|-42.00|2.51|10.00"),
                                          QStringLiteral("341|123|5|54321|0|2024-05-06|2.50|D|Tarifa paga|456|-42.00|2.51|10.00")}));
@@ -719,7 +712,7 @@ TEST_P(ImportSequenceTest, OfxTransactionTypesBecomeMovementKindsAndMakeTheTotal
                                          transaction("CHECK", "50.00", "F5", "0005")});
     // BANKID 0: the bank comes from the code shown on the browser
     ASSERT_EQ(run(request(writeFile(QStringLiteral("tipos.ofx"), ofx), Layout::Ofx, QStringLiteral("0341"))).outcome,
-              RunOutcome::Reviewed);
+              Ended::Reviewed);
     // debits -10 (DEBIT) + 5 (OTHER) - 50 (CHECK) + 50 (positive CHECK, under CHE) = -5; credits 5 (OTHER)
     EXPECT_EQ(stagedRows(), (QStringList{QStringLiteral("341|1234|5|54321|0|2024-05-06|50.00|D|MOV|0004|0.00|5.00|5.00"),
                                          QStringLiteral("341|1234|5|54321|0|2024-05-06|50.00|C|MOV|0005|0.00|5.00|5.00"),
@@ -730,7 +723,7 @@ TEST_P(ImportSequenceTest, OfxTransactionTypesBecomeMovementKindsAndMakeTheTotal
 
 TEST_P(ImportSequenceTest, AnUnregisteredKindRefusesTheOfxFileBeforeAnythingIsStaged)
 {
-    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, RunOutcome::Reviewed);
+    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, Ended::Reviewed);
     const QStringList previous = stagedRows();
     endImport();
     database->exec(QStringLiteral("DELETE FROM VERTA_FIN.ESPECIE_MOVIMENTO WHERE CODIGO_ESPECIE_MOVIMENTO = 'CH'"));
@@ -747,7 +740,7 @@ TEST_P(ImportSequenceTest, AnUnregisteredKindRefusesTheOfxFileBeforeAnythingIsSt
                                              {QLatin1String(c.type), Day, QLatin1String(c.amount), QStringLiteral("F2"), QString(),
                                               QStringLiteral("X")}});
         const Run result = run(request(writeFile(QStringLiteral("kind.ofx"), ofx), Layout::Ofx));
-        EXPECT_EQ(result.outcome, RunOutcome::Stopped);
+        EXPECT_EQ(result.outcome, Ended::Stopped);
         EXPECT_EQ(result.messages, QStringList{QStringLiteral("A Espécie de Movimento %1 não foi Cadastrada. Por favor, verique!")
                                                    .arg(QLatin1String(c.code))});
         EXPECT_FALSE(database->connection().inTransaction());
@@ -757,7 +750,7 @@ TEST_P(ImportSequenceTest, AnUnregisteredKindRefusesTheOfxFileBeforeAnythingIsSt
 
 TEST_P(ImportSequenceTest, AnOfxFileThatHoldsNoCurrentAccountStatementIsRefusedBeforeAnythingIsStaged)
 {
-    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, RunOutcome::Reviewed);
+    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, Ended::Reviewed);
     const QStringList previous = stagedRows();
     endImport();
     const QByteArray transaction = "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240506\n<TRNAMT>-1.00\n<FITID>1\n<MEMO>X\n</STMTTRN>\n";
@@ -780,7 +773,7 @@ TEST_P(ImportSequenceTest, AnOfxFileThatHoldsNoCurrentAccountStatementIsRefusedB
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const Run result = run(request(writeFile(QStringLiteral("outro.ofx"), "<OFX>\n" + c.body + "</OFX>\n"), Layout::Ofx));
-        EXPECT_EQ(result.outcome, RunOutcome::Stopped);
+        EXPECT_EQ(result.outcome, Ended::Stopped);
         EXPECT_EQ(result.messages, QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(result.reviews, 0);
         EXPECT_FALSE(database->connection().inTransaction());
@@ -792,7 +785,7 @@ TEST_P(ImportSequenceTest, AnOfxFileThatHoldsNoCurrentAccountStatementIsRefusedB
 // before the staging tables are touched.
 TEST_P(ImportSequenceTest, AValueThatDoesNotFitItsStagingColumnIsRefusedWithItsLineFieldAndValue)
 {
-    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, RunOutcome::Reviewed);
+    ASSERT_EQ(run(genericRequest({entry(QStringLiteral("ANTERIOR"), 100)})).outcome, Ended::Reviewed);
     const QStringList previous = stagedRows();
     endImport();
     const QString longId = QString(81, u'7');
@@ -825,14 +818,12 @@ TEST_P(ImportSequenceTest, AValueThatDoesNotFitItsStagingColumnIsRefusedWithItsL
         SCOPED_TRACE(c.name);
         const OfxTransaction transaction{QStringLiteral("DEBIT"), Day, c.amount, c.fitid, QString(), c.memo};
         const QByteArray file = ofxStatement(c.bank, c.account, {transaction});
-        ScriptedReview review;
         try {
-            runImport(request(writeFile(QStringLiteral("largo.ofx"), file), Layout::Ofx), review);
+            runImport(request(writeFile(QStringLiteral("largo.ofx"), file), Layout::Ofx));
             ADD_FAILURE() << "not refused";
         } catch (const ModuleError &error) {
             EXPECT_EQ(error.message(), c.message);
         }
-        EXPECT_EQ(review.shown, 0);
         endImport();
         EXPECT_EQ(stagedRows(), previous);
     }
@@ -866,7 +857,7 @@ TEST_P(ImportSequenceTest, TheOfxAccountIdentifierIsCutAndResolvedAgainstTheRegi
                                               QString(), QStringLiteral("X")}});
         ImportRequest r = request(writeFile(QStringLiteral("conta.ofx"), ofx), Layout::Ofx);
         r.sequencialAgencia = c.agency ? QVariant(c.agency) : QVariant();
-        ASSERT_EQ(run(r).outcome, RunOutcome::Reviewed);
+        ASSERT_EQ(run(r).outcome, Ended::Reviewed);
         ASSERT_EQ(stagedRows().size(), 1);
         EXPECT_EQ(stagedRows().first().section(u'|', 0, 4), QLatin1String(c.staged));
         // without a check number the FITID, trimmed, is the document

@@ -314,4 +314,36 @@ QStringList ImportTest::column(const QString &sql)
     return database->column(sql);
 }
 
+ReviewedRun runToReview(const importer::ImportRequest &request, const ReviewSteps &steps, importer::ImportProgress *progress)
+{
+    importer::RunResult run = importer::runImport(request, progress);
+    ReviewedRun result;
+    if (run.notice)
+        result.messages << run.notice->text;
+    switch (run.outcome) {
+    case importer::RunOutcome::InputRefused:
+        result.ended = Ended::InputRefused;
+        break;
+    case importer::RunOutcome::Stopped:
+        result.ended = Ended::Stopped;
+        break;
+    case importer::RunOutcome::Cancelled:
+        result.ended = Ended::Cancelled;
+        break;
+    case importer::RunOutcome::Staged:
+        ++result.reviews;
+        if (steps)
+            steps(*run.session);
+        result.ended = run.session->committed() ? Ended::Committed : Ended::Reviewed;
+        result.session = std::move(run.session);
+        break;
+    }
+    return result;
+}
+
+QString told(const std::optional<Notice> &notice)
+{
+    return notice ? notice->text : QString();
+}
+
 } // namespace importtest

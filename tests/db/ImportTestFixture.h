@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Small builders for the import tests: fixed-width lines with fields placed at their columns,
@@ -96,25 +97,25 @@ QByteArray fileOf(const QStringList &lines);
 // The lines of a text file (CR LF or LF line ends) read as UTF-8; none when it cannot be read.
 QStringList linesOfFile(const QString &path);
 
-// A review that runs the test's steps on the session (and records that it was shown).
-class ScriptedReview : public importer::ReviewHandOver
+// How a run ended once its review closed, as the import dialog sees it.
+enum class Ended { InputRefused, Stopped, Cancelled, Reviewed, Committed };
+
+// An import run as the import dialog drives it: the run, then the test's steps on the staged session in place of the
+// review screen. The session stays for the test to look at what it staged, and rolls back what it still holds when
+// the run goes (or the test ends the import).
+struct ReviewedRun
 {
-public:
-    using Steps = std::function<void(importer::ImportSession &)>;
-    explicit ScriptedReview(Steps steps = {}) : m_steps(std::move(steps)) {}
-
-    void review(importer::ImportSession &session) override
-    {
-        ++shown;
-        if (m_steps)
-            m_steps(session);
-    }
-
-    int shown = 0;
-
-private:
-    Steps m_steps;
+    Ended ended = Ended::Stopped;
+    QStringList messages; // the run's own, before any review
+    int reviews = 0;
+    std::unique_ptr<importer::ImportSession> session;
 };
+using ReviewSteps = std::function<void(importer::ImportSession &)>;
+ReviewedRun runToReview(const importer::ImportRequest &request, const ReviewSteps &steps = {},
+                        importer::ImportProgress *progress = nullptr);
+
+// The text of what a step told, or an empty text when it told nothing.
+QString told(const std::optional<Notice> &notice);
 
 // The registers of one account: bank 341, agency 1234-5 (key 10), account 54321-0 (key 100),
 // movement kinds DEB (D), CRE (C), CHE (D), CH (D), and helpers for histories and rules.

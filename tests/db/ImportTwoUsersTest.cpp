@@ -2,7 +2,6 @@
 // value list are private to each session, so each sees, checks, corrects and commits only its own.
 #include "Connection.h"
 #include "ImportTestFixture.h"
-#include "ScriptedResponder.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +55,6 @@ protected:
 
     QSqlDatabase sessionA;
     QSqlDatabase sessionB;
-    ImportSession *sessionOfA = nullptr;
 };
 
 TEST_P(ImportTwoUsersTest, TwoImportsInterleavedStepByStepStayApart)
@@ -65,54 +63,44 @@ TEST_P(ImportTwoUsersTest, TwoImportsInterleavedStepByStepStayApart)
                                          {{QStringLiteral("TARIFA"), 100}, {QStringLiteral("TARIFA"), 200}});
     const ImportRequest forB = requestOf(QStringLiteral("b.ret"), 4321, 777, QStringLiteral("1"), 101,
                                          {{QStringLiteral("TARIFA"), 300}, {QStringLiteral("TARFA"), 400}, {QStringLiteral("TARIFA"), 500}});
-    ScriptedResponder responder;
-
-    ScriptedReview reviewB([&](ImportSession &b) {
-        // staged B (A's review is still open on the other session)
-        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 3);
-        EXPECT_TRUE(b.hasInconsistencies());
-        ImportSession *a = nullptr;
-        std::swap(a, sessionOfA);
-
-        as(sessionA); // check A: its own two clean lines
-        EXPECT_EQ(a->recheck(), ImportSession::CheckOutcome::Checked);
-        EXPECT_FALSE(a->hasInconsistencies());
-        EXPECT_EQ(a->totals()->qtdeLancamento, 2);
-
-        as(sessionB); // correct B
-        StagedLine misspelt;
-        for (const StagedLine &line : b.linesOf(QDate(2024, 5, 6)))
-            if (line.historico == QLatin1String("TARFA"))
-                misspelt = line;
-        EXPECT_EQ(b.correctHistory(misspelt, QStringLiteral("TARIFA")), ImportSession::CheckOutcome::Checked);
-        EXPECT_FALSE(b.hasInconsistencies());
-
-        as(sessionA); // commit A
-        EXPECT_EQ(a->commit(), ImportSession::CommitOutcome::Committed);
-        EXPECT_EQ(a->written().items, 2);
-        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 2);
-
-        as(sessionB); // commit B
-        EXPECT_EQ(b.commit(), ImportSession::CommitOutcome::Committed);
-        EXPECT_EQ(b.written().items, 3);
-    });
-    ScriptedReview reviewA([&](ImportSession &a) {
-        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 2);
-        sessionOfA = &a;
-        as(sessionB); // stage B
-        EXPECT_EQ(runImport(forB, reviewB), RunOutcome::Committed);
-        as(sessionA);
-    });
     as(sessionA); // stage A
-    EXPECT_EQ(runImport(forA, reviewA), RunOutcome::Committed);
-    EXPECT_EQ(reviewB.shown, 1);
+    RunResult a = runImport(forA);
+    ASSERT_EQ(a.outcome, RunOutcome::Staged);
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 2);
+
+    as(sessionB); // stage B while A's review is still open on the other session
+    RunResult b = runImport(forB);
+    ASSERT_EQ(b.outcome, RunOutcome::Staged);
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 3);
+    EXPECT_TRUE(b.session->hasInconsistencies());
+
+    as(sessionA); // check A: its own two clean lines
+    EXPECT_EQ(a.session->recheck().outcome, ImportSession::CheckOutcome::Checked);
+    EXPECT_FALSE(a.session->hasInconsistencies());
+    EXPECT_EQ(a.session->totals()->qtdeLancamento, 2);
+
+    as(sessionB); // correct B
+    StagedLine misspelt;
+    for (const StagedLine &line : b.session->linesOf(QDate(2024, 5, 6)))
+        if (line.historico == QLatin1String("TARFA"))
+            misspelt = line;
+    EXPECT_EQ(b.session->correctHistory(misspelt, QStringLiteral("TARIFA")).outcome, ImportSession::CheckOutcome::Checked);
+    EXPECT_FALSE(b.session->hasInconsistencies());
+
+    as(sessionA); // commit A
+    EXPECT_EQ(told(a.session->commit().notice), QStringLiteral("Arquivo Importado com Sucesso! "));
+    EXPECT_EQ(a.session->written().items, 2);
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 2);
+
+    as(sessionB); // commit B
+    EXPECT_EQ(told(b.session->commit().notice), QStringLiteral("Arquivo Importado com Sucesso! "));
+    EXPECT_EQ(b.session->written().items, 3);
 
     EXPECT_EQ(column(QStringLiteral("SELECT E.SEQUENCIAL_CONTA_CORRENTE || ':' || CAST(I.VALOR * 100 AS INTEGER) "
                                     "FROM VERTA_FIN.EXTRATO_BANCARIO_ITEM I JOIN VERTA_FIN.EXTRATO_BANCARIO E "
                                     "ON E.ID_EXTRATO_BANCARIO = I.ID_EXTRATO_BANCARIO ORDER BY I.VALOR")),
               (QStringList{QStringLiteral("100:100"), QStringLiteral("100:200"), QStringLiteral("101:300"),
                            QStringLiteral("101:400"), QStringLiteral("101:500")}));
-    EXPECT_EQ(responder.texts(), QStringList(2, QStringLiteral("Arquivo Importado com Sucesso! ")));
 }
 
 } // namespace

@@ -90,18 +90,21 @@ protected:
     }
 
     // Runs the dialog for the origin: the path typed, the layout chosen, "&OK" pressed; the steps run on
-    // the review screen when it opens and must close it. The dialog stays for the test to look at.
-    void run(const ImportOrigin &origin, const QString &path, int layoutItem, const std::function<void(Review &)> &steps = {})
+    // the review screen when it opens and must close it. The run must reach the review as often as expected
+    // (once, unless told otherwise). The dialog stays for the test to look at.
+    void run(const ImportOrigin &origin, const QString &path, int layoutItem, const std::function<void(Review &)> &steps = {},
+             int expectedReviews = 1)
     {
         dialog = std::make_unique<TF_ExtratoBancarioImportar>(origin);
         dialog->show();
         QTest::keyClicks(child<QLineEdit>(dialog.get(), "edArquivo"), path);
         click(child<QRadioButton>(dialog.get(), QStringLiteral("RadioGroup1_%1").arg(layoutItem).toLatin1()));
-        runAgain(steps);
+        runAgain(steps, expectedReviews);
     }
 
-    void runAgain(const std::function<void(Review &)> &steps = {})
+    void runAgain(const std::function<void(Review &)> &steps = {}, int expectedReviews = 1)
     {
+        int reviews = 0;
         shelltest::ModalAnswerer answerer([&](QWidget *modal) {
             if (qobject_cast<QProgressDialog *>(modal))
                 return; // a long run's progress goes by itself
@@ -122,11 +125,11 @@ protected:
             }
         });
         click(child<QToolButton>(dialog.get(), "SpeedButton2"));
+        EXPECT_EQ(reviews, expectedReviews) << "the review was reached " << reviews << " time(s)";
     }
 
     std::unique_ptr<TF_ExtratoBancarioImportar> dialog;
     int refreshes = 0;
-    int reviews = 0;
 };
 
 TEST_P(ImportScreensTest, AFileOfEachReaderIsReviewedAndCommittedThroughTheDialog)
@@ -182,7 +185,7 @@ TEST_P(ImportScreensTest, AFileOfEachReaderIsReviewedAndCommittedThroughTheDialo
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        reviews = refreshes = 0;
+        refreshes = 0;
         const ImportOrigin origin = accountOf(c.bank, c.agency);
         const QString path = writeFile(QLatin1String(c.name), c.content);
         ScriptedResponder responder;
@@ -206,7 +209,6 @@ TEST_P(ImportScreensTest, AFileOfEachReaderIsReviewedAndCommittedThroughTheDialo
             EXPECT_FALSE(review.cell(0, StagedLinesModel::Historico).flags() & Qt::ItemIsEditable);
             click(review.button("B_Grava"));
         });
-        EXPECT_EQ(reviews, 1);
         EXPECT_EQ(responder.texts(), QStringList{Committed});
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -343,6 +345,7 @@ TEST_P(ImportReviewScreenTest, TheReportButtonSavesWhatIsTypedAndSaysWhenNoIncon
             EXPECT_EQ(stagedHistories(), (QStringList{QStringLiteral("101:TARIFA BANCARIA"), QStringLiteral("104:PIX RECEBIDO")}));
             responder.queueAnswer(MessageAnswer::Yes);
             click(review.button("B_Sair"));
+            EXPECT_EQ(responder.texts().last(), LeaveQuestion);
         });
 }
 
@@ -546,8 +549,7 @@ TEST_P(ImportScreensTest, ALongRunShowsHowFarItIsAndStopsWhenTheUserCancels)
     watcher.start(0);
 
     ScriptedResponder responder;
-    run(origin, path, 0);
-    EXPECT_EQ(reviews, 0);
+    run(origin, path, 0, {}, 0);
     EXPECT_TRUE(responder.texts().isEmpty());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(progressWindow(), nullptr);
@@ -646,9 +648,8 @@ TEST_P(ImportDialogTest, InputChecksRefuseInTheirOrderBeforeAnyReaderRuns)
         path()->setText(c.path);
         path()->setFocus();
         ScriptedResponder responder;
-        runAgain();
+        runAgain({}, 0);
         EXPECT_EQ(responder.texts(), QStringList{c.message});
-        EXPECT_EQ(reviews, 0);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->focusWidget() == date("edtDataInicial"), c.wrongPeriod);
     }
@@ -690,8 +691,8 @@ TEST_P(ImportDialogTest, TheBankCodeTextChoosesAFebrabanReaderOnlyForTheFebraban
         });
         kinds = column(QStringLiteral("SELECT DISTINCT TIPO FROM VERTA_FIN.TEMP_ERRO_EXTRATO_BANCARIO WHERE TIPO = 'B'"));
         EXPECT_EQ(kinds.isEmpty(), c.clean);
-        EXPECT_EQ(reviews, 1);
-        reviews = 0;
+        // only a clean review has something to lose by leaving
+        EXPECT_EQ(responder.texts(), c.clean ? QStringList{LeaveQuestion} : QStringList());
     }
 }
 
@@ -703,11 +704,10 @@ TEST_P(ImportDialogTest, AnOfxFileOfAConciliatedDayCancelsTheImportAndClosesTheD
                           ofxStatement(QStringLiteral("104"), QStringLiteral("54321-0"),
                                        {{QStringLiteral("DEBIT"), QDate(2024, 5, 6), QStringLiteral("-15.90"), QStringLiteral("F1"),
                                          QStringLiteral("101"), QStringLiteral("TARIFA BANCARIA")}})),
-        1);
+        1, {}, 0);
     EXPECT_EQ(responder.texts(),
               QStringList{QStringLiteral("Processo Cancelado!\r ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) 06/05/2024 "
                                          "conciliado(s). É Necessário Desfazer a Conciliação Manualmente. Por favor verifique!")});
-    EXPECT_EQ(reviews, 0);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 0);
@@ -750,7 +750,7 @@ TEST_P(ImportDialogTest, TheProgressWindowIsClosedBeforeAMessageOfItsRun)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ProgressWatchingResponder responder;
-        run(origin, c.file, c.layout);
+        run(origin, c.file, c.layout, {}, 0);
         ASSERT_EQ(responder.messages().size(), 1);
         EXPECT_EQ(responder.progressWindows, 0);
     }
@@ -759,9 +759,9 @@ TEST_P(ImportDialogTest, TheProgressWindowIsClosedBeforeAMessageOfItsRun)
 TEST_P(ImportDialogTest, AFileTheReaderRefusesIsOneMessageAndTheDialogStaysOpen)
 {
     ScriptedResponder responder;
-    run(origin, writeFile(QStringLiteral("curto.ret"), fileOf({febrabanFileHeader(), QStringLiteral("104    3 curta")})), 0);
+    run(origin, writeFile(QStringLiteral("curto.ret"), fileOf({febrabanFileHeader(), QStringLiteral("104    3 curta")})), 0, {},
+        0);
     EXPECT_EQ(responder.texts(), QStringList{QStringLiteral("Estrutura do arquivo inválida!")});
-    EXPECT_EQ(reviews, 0);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(database->connection().inTransaction());
 }

@@ -11,7 +11,6 @@
 #include "ImportSession.h"
 #include "InconsistencyRules.h"
 #include "InconsistencyTable.h"
-#include "MessageService.h"
 #include "ModuleError.h"
 #include "Query.h"
 
@@ -22,25 +21,30 @@ using namespace importer;
 namespace {
 
 // The review of the tool: reports the staged set and its inconsistencies, then commits (when asked)
-// or leaves.
-class CommandLineReview : public ReviewHandOver
+// or leaves. The staged rows are reported as the import's check reads them.
+class CommandLineReview : public StagedRowObserver
 {
 public:
     CommandLineReview(bool commit, cli::ImportReport &report) : m_commit(commit), m_report(report) {}
 
     void staged(const StagingRow &row) override { m_report.addStaged(row); }
 
-    void review(ImportSession &session) override
+    void review(ImportSession &session, Notices &messages)
     {
         reviewed = true;
         m_report.setBalances(session.statedBalances());
         InconsistencyTable(sessionConnection()).forEachRow([this](const Inconsistency &row) { m_report.addInconsistency(row); });
         withInconsistencies = session.hasInconsistencies();
-        if (m_commit && session.commit() == ImportSession::CommitOutcome::Committed) {
-            written = cli::ImportReport::Written{session.written().statements, session.written().items};
-            return;
+        if (m_commit) {
+            const ImportSession::CommitResult result = session.commit();
+            if (result.notice)
+                messages << *result.notice;
+            if (result.outcome == ImportSession::CommitOutcome::Committed) {
+                written = cli::ImportReport::Written{session.written().statements, session.written().items};
+                return;
+            }
         }
-        session.leave();
+        cli::leaveReview(session, messages);
     }
 
     bool reviewed = false;
@@ -136,28 +140,33 @@ int importFile(const cli::Command &command, QStringList arguments)
         return cli::UsageFailure;
 
     const bool commit = options->isSet(QStringLiteral("commit"));
-    ScriptedResponder responder;
     cli::ImportReport report(options->isSet(QStringLiteral("json")) ? cli::ImportReport::Format::Json
                                                                      : cli::ImportReport::Format::Text);
     CommandLineReview review(commit, report);
     ProgressOnStandardError progress;
+    Notices messages;
     RunOutcome outcome = RunOutcome::Stopped;
     try {
-        outcome = runImport(request, review, &progress);
+        RunResult run = runImport(request, &progress, &review);
+        outcome = run.outcome;
+        if (run.notice)
+            messages << *run.notice;
+        if (run.session)
+            review.review(*run.session, messages);
     } catch (const ModuleError &error) {
         // a conversion or database failure: the run stopped there
-        responder.answer(MessageKind::Error, error.message(), MessageButtons::Ok);
+        messages << Notice{MessageKind::Error, error.message()};
     }
     if (!review.reviewed)
         report.discardStaged();
-    report.print(responder.messages(), review.written);
+    report.print(messages, review.written);
 
     switch (outcome) {
     case RunOutcome::InputRefused:
         return cli::UsageFailure;
-    case RunOutcome::Committed:
-        return cli::Success;
-    case RunOutcome::Reviewed:
+    case RunOutcome::Staged:
+        if (review.written)
+            return cli::Success;
         return commit || review.withInconsistencies ? cli::Failure : cli::Success;
     case RunOutcome::Stopped:
     case RunOutcome::Cancelled:

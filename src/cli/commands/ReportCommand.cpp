@@ -9,7 +9,6 @@
 #include "ImportSequence.h"
 #include "ImportSession.h"
 #include "InconsistencyReport.h"
-#include "MessageService.h"
 #include "Query.h"
 #include "ReportRenderer.h"
 #include "SharedServices.h"
@@ -24,20 +23,6 @@
 namespace {
 
 using Outcome = std::variant<report::Report, int>; // the report, or the exit code of a refusal
-
-// The review of the tool for this verb: lays the inconsistency report out and leaves, which rolls the
-// staged import back.
-class InconsistencyReview : public importer::ReviewHandOver
-{
-public:
-    void review(importer::ImportSession &session) override
-    {
-        relatorio = importer::RB_Inconsistencias(session.inconsistencies());
-        session.leave();
-    }
-
-    std::optional<report::Report> relatorio;
-};
 
 struct Call
 {
@@ -161,14 +146,21 @@ Outcome inconsistencies(const Call &call)
         request.lastDay = call.period.to;
     }
 
-    ScriptedResponder responder; // leaving the review is confirmed
-    InconsistencyReview review;
-    const importer::RunOutcome outcome = importer::runImport(request, review);
-    for (const ScriptedResponder::Message &message : responder.messages())
+    // the review of this verb lays the inconsistency report out and leaves, which rolls the staged import back
+    importer::RunResult run = importer::runImport(request);
+    Notices messages;
+    if (run.notice)
+        messages << *run.notice;
+    std::optional<report::Report> relatorio;
+    if (run.session) {
+        relatorio = importer::RB_Inconsistencias(run.session->inconsistencies());
+        cli::leaveReview(*run.session, messages);
+    }
+    for (const Notice &message : messages)
         cli::standardError() << cli::kindName(message.kind) << ": " << QString(message.text).replace(u'\r', u'\n') << '\n';
-    if (review.relatorio)
-        return *review.relatorio;
-    return outcome == importer::RunOutcome::InputRefused ? cli::UsageFailure : cli::Failure;
+    if (relatorio)
+        return *relatorio;
+    return run.outcome == importer::RunOutcome::InputRefused ? cli::UsageFailure : cli::Failure;
 }
 
 int printReport(const cli::Command &command, QStringList arguments)
