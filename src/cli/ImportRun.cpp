@@ -12,7 +12,7 @@ namespace {
 // An account as the statement browser shows it.
 struct NamedAccount
 {
-    double sequencialContaCorrente = 0;
+    db::Key sequencialContaCorrente = 0;
     QVariant sequencialAgencia;
     QString codigoBanco;
     QString codigoAgencia;
@@ -44,7 +44,7 @@ QList<NamedAccount> accountsNamed(db::Connection &connection, const QString &nam
     QList<NamedAccount> accounts;
     for (query.open(); !query.eof(); query.next()) {
         const QString digito = query.value(QStringLiteral("DIGITO")).toString();
-        accounts.append({query.value(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).toDouble(),
+        accounts.append({db::keyOf(query.value(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))),
                          query.value(QStringLiteral("SEQUENCIAL_AGENCIA")),
                          importer::numberText(query.value(QStringLiteral("CODIGO_BANCO"))),
                          query.value(QStringLiteral("CODIGO_AGENCIA")).toString(),

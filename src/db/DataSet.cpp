@@ -469,7 +469,7 @@ QString DataSet::displayTextOf(int field, const QVariant &value) const
         return {};
     const QString mask = displayFormat(fieldName(field));
     if (isMoney(value))
-        return formatFloat(mask, value.value<Cents>().toUnits(), m_separators);
+        return formatMoney(mask, value.value<Cents>(), m_separators);
     const int typeId = value.typeId();
     if (isFloatType(typeId) || (isIntegerType(typeId) && !mask.isEmpty()))
         return formatFloat(mask, value.toDouble(), m_separators);

@@ -84,6 +84,24 @@ Picture analyse(const QString &section)
     return picture;
 }
 
+// A run of digits whose last ones are the given number of decimals.
+Digits digitsWithDecimals(const QByteArray &significant, int decimals)
+{
+    Digits digits;
+    const qsizetype integerCount = significant.size() - decimals;
+    if (integerCount > 0) {
+        digits.integer = QString::fromLatin1(significant.left(integerCount));
+        digits.fraction = QString::fromLatin1(significant.mid(integerCount));
+    } else {
+        digits.fraction = QString(-integerCount, u'0') + QString::fromLatin1(significant);
+    }
+    qsizetype leadingZeros = 0;
+    while (leadingZeros < digits.integer.size() && digits.integer.at(leadingZeros) == u'0')
+        ++leadingZeros;
+    digits.integer.remove(0, leadingZeros);
+    return digits;
+}
+
 // Rounds half away from zero on the value's 15 significant decimal digits.
 Digits roundedDigits(double magnitude, int decimals)
 {
@@ -115,19 +133,17 @@ Digits roundedDigits(double magnitude, int decimals)
         significant.append(QByteArray(keep - significant.size(), '0'));
     }
 
-    Digits digits;
-    const qsizetype integerCount = significant.size() - decimals;
-    if (integerCount > 0) {
-        digits.integer = QString::fromLatin1(significant.left(integerCount));
-        digits.fraction = QString::fromLatin1(significant.mid(integerCount));
-    } else {
-        digits.fraction = QString(-integerCount, u'0') + QString::fromLatin1(significant);
-    }
-    qsizetype leadingZeros = 0;
-    while (leadingZeros < digits.integer.size() && digits.integer.at(leadingZeros) == u'0')
-        ++leadingZeros;
-    digits.integer.remove(0, leadingZeros);
-    return digits;
+    return digitsWithDecimals(significant, decimals);
+}
+
+// The digits of an amount of cents, rounded half away from zero to a number of decimals: exactly.
+Digits roundedDigits(Cents amount, int decimals)
+{
+    const qint64 cents = amount.abs().cents();
+    if (decimals >= 2)
+        return digitsWithDecimals(QByteArray::number(cents) + QByteArray(decimals - 2, '0'), decimals);
+    const qint64 unit = decimals == 1 ? 10 : 100;
+    return digitsWithDecimals(QByteArray::number(cents / unit + (cents % unit * 2 >= unit ? 1 : 0)), decimals);
 }
 
 QString render(const QString &section, const Picture &picture, Digits digits, bool minus, NumberSeparators separators)
@@ -192,26 +208,49 @@ QString generalFormat(double value, NumberSeparators separators)
     return text;
 }
 
+// The section the sign (or a zero) picks, with the digits of the magnitude (digitsOf: rounded to so many decimals).
+template<typename DigitsOf>
+QString formatWithMask(const QString &mask, bool negative, DigitsOf digitsOf, NumberSeparators separators)
+{
+    const QStringList sections = splitSections(mask);
+    const bool useNegativeSection = negative && sections.size() > 1 && !sections.at(1).isEmpty();
+    const QString &section = sections.at(useNegativeSection ? 1 : 0);
+    const Picture picture = analyse(section);
+    const Digits digits = digitsOf(picture.fractionPlaceholders);
+
+    if (digits.isZero() && sections.size() > 2 && !sections.at(2).isEmpty()) {
+        const QString &zeroSection = sections.at(2);
+        const Picture zeroPicture = analyse(zeroSection);
+        return render(zeroSection, zeroPicture, roundedDigits(Cents(), zeroPicture.fractionPlaceholders), false, separators);
+    }
+    const bool minus = negative && !useNegativeSection && !digits.isZero();
+    return render(section, picture, digits, minus, separators);
+}
+
 } // namespace
 
 QString formatFloat(const QString &mask, double value, NumberSeparators separators)
 {
     if (mask.isEmpty() || !std::isfinite(value))
         return generalFormat(value, separators);
+    return formatWithMask(mask, value < 0, [value](int decimals) { return roundedDigits(std::fabs(value), decimals); },
+                          separators);
+}
 
-    const QStringList sections = splitSections(mask);
-    const bool useNegativeSection = value < 0 && sections.size() > 1 && !sections.at(1).isEmpty();
-    const QString &section = sections.at(useNegativeSection ? 1 : 0);
-    const Picture picture = analyse(section);
-    const Digits digits = roundedDigits(std::fabs(value), picture.fractionPlaceholders);
-
-    if (digits.isZero() && sections.size() > 2 && !sections.at(2).isEmpty()) {
-        const QString &zeroSection = sections.at(2);
-        const Picture zeroPicture = analyse(zeroSection);
-        return render(zeroSection, zeroPicture, roundedDigits(0.0, zeroPicture.fractionPlaceholders), false, separators);
+QString formatMoney(const QString &mask, Cents amount, NumberSeparators separators)
+{
+    if (mask.isEmpty()) {
+        // as the general format shows it: no trailing zeros of the cents
+        QString text = amount.toDecimalText();
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+        text.replace(u'.', separators.decimal);
+        return text;
     }
-    const bool minus = value < 0 && !useNegativeSection && !digits.isZero();
-    return render(section, picture, digits, minus, separators);
+    return formatWithMask(mask, amount.isNegative(), [amount](int decimals) { return roundedDigits(amount, decimals); },
+                          separators);
 }
 
 } // namespace db

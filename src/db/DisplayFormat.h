@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Cents.h"
+
 #include <QString>
 
 namespace db {
@@ -18,5 +20,8 @@ struct NumberSeparators
 // gets a leading '-'. Rounding is half away from zero on the value's 15 significant digits, so
 // 2.675 shows as 2,68 although its binary value lies just below.
 QString formatFloat(const QString &mask, double value, NumberSeparators separators = {});
+// The same for an amount of money, from its exact cents: half a unit of the last decimal shown rounds away from
+// zero, whatever the amount; without a mask the amount shows without the trailing zeros of its cents.
+QString formatMoney(const QString &mask, Cents amount, NumberSeparators separators = {});
 
 } // namespace db

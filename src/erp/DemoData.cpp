@@ -1,5 +1,6 @@
 #include "DemoData.h"
 
+#include "Cents.h"
 #include "SqlRunner.h"
 
 #include <QByteArray>
@@ -10,6 +11,8 @@
 namespace erp {
 
 namespace {
+
+using db::Cents;
 
 const QVariant Null;
 
@@ -24,7 +27,7 @@ struct DemoItem
 {
     int historico;
     QString documento;
-    double valor;
+    db::Cents valor;
     QString especie;
     QVariant empenho;
     QVariant objetoCusto;
@@ -203,29 +206,29 @@ QList<DemoStatement> statements()
     const QString cre = QStringLiteral("CRE");
     return {
         {2, QStringLiteral("2024-05-02"), Conciliado, Importado, QStringLiteral("2024-05-03 09:15:00"), QStringLiteral("MARIA.SILVA"),
-         {{2, QStringLiteral("000123"), 1500.00, cre, Null, Null, Null, 90001},
-          {1, QStringLiteral("000124"), 12.90, deb, 3101001, 10, Null, 90002},
-          {6, QStringLiteral("000125"), 845.37, deb, 2101001, 20, Null, 90003}}},
+         {{2, QStringLiteral("000123"), Cents(150000), cre, Null, Null, Null, 90001},
+          {1, QStringLiteral("000124"), Cents(1290), deb, 3101001, 10, Null, 90002},
+          {6, QStringLiteral("000125"), Cents(84537), deb, 2101001, 20, Null, 90003}}},
         {2, QStringLiteral("2024-05-03"), Divergente, Importado, QStringLiteral("2024-05-06 10:00:00"), QStringLiteral("MARIA.SILVA"),
-         {{10, QStringLiteral("TED4455"), 3200.00, cre, Null, Null, Null, 90004},
-          {3, QStringLiteral("850012"), 410.00, QStringLiteral("CHE"), Null, Null, Null, Null},
-          {8, QStringLiteral("000130"), 3.47, deb, 3101002, 10, Null, Null}}},
+         {{10, QStringLiteral("TED4455"), Cents(320000), cre, Null, Null, Null, 90004},
+          {3, QStringLiteral("850012"), Cents(41000), QStringLiteral("CHE"), Null, Null, Null, Null},
+          {8, QStringLiteral("000130"), Cents(347), deb, 3101002, 10, Null, Null}}},
         {2, QStringLiteral("2024-05-06"), Aberto, Importado, Null, Null,
-         {{2, QStringLiteral("000140"), 980.50, cre, Null, Null, Null, Null},
-          {1, QStringLiteral("000141"), 12.90, deb, 3101001, 10, Null, Null},
-          {5, QStringLiteral("000142"), 275.00, cre, Null, Null, 1, Null}}},
+         {{2, QStringLiteral("000140"), Cents(98050), cre, Null, Null, Null, Null},
+          {1, QStringLiteral("000141"), Cents(1290), deb, 3101001, 10, Null, Null},
+          {5, QStringLiteral("000142"), Cents(27500), cre, Null, Null, 1, Null}}},
         {1, QStringLiteral("2024-05-02"), Aberto, Manual, Null, Null,
-         {{2, QStringLiteral("."), 500.00, cre, Null, Null, Null, Null},
-          {1, QStringLiteral("."), 8.50, deb, 3101001, 10, Null, Null}}},
+         {{2, QStringLiteral("."), Cents(50000), cre, Null, Null, Null, Null},
+          {1, QStringLiteral("."), Cents(850), deb, 3101001, 10, Null, Null}}},
         {1, QStringLiteral("2024-05-03"), Conciliado, Manual, QStringLiteral("2024-05-04 16:30:00"), QStringLiteral("JOSE.SANTOS"),
-         {{4, QStringLiteral("."), 1200.00, QStringLiteral("CH"), Null, Null, Null, 90010},
-          {3, QStringLiteral("."), 300.00, QStringLiteral("CHE"), Null, Null, Null, 90011}}},
+         {{4, QStringLiteral("."), Cents(120000), QStringLiteral("CH"), Null, Null, Null, 90010},
+          {3, QStringLiteral("."), Cents(30000), QStringLiteral("CHE"), Null, Null, Null, 90011}}},
         {1, QStringLiteral("2024-05-07"), Aberto, Null, Null, Null, {}},
         {5, QStringLiteral("2024-05-02"), Aberto, Importado, Null, Null,
-         {{2, QStringLiteral("DOC001"), 150.00, cre, Null, Null, Null, Null},
-          {1, QStringLiteral("DOC002"), 4.50, deb, 3101001, 10, Null, Null}}},
+         {{2, QStringLiteral("DOC001"), Cents(15000), cre, Null, Null, Null, Null},
+          {1, QStringLiteral("DOC002"), Cents(450), deb, 3101001, 10, Null, Null}}},
         {5, QStringLiteral("2024-05-03"), Divergente, Manual, QStringLiteral("2024-05-06 11:20:00"), QStringLiteral("JOSE.SANTOS"),
-         {{7, QStringLiteral("."), 58.21, cre, 4101001, Null, Null, Null}}},
+         {{7, QStringLiteral("."), Cents(5821), cre, 4101001, Null, Null, Null}}},
     };
 }
 
@@ -235,7 +238,7 @@ QByteArray importedFile(const DemoStatement &statement)
     QByteArray file = "EXTRATO DE CONTA CORRENTE - " + statement.dataMovimento.toLatin1() + "\r\n";
     for (const DemoItem &item : statement.items)
         file += statement.dataMovimento.toLatin1() + ' ' + item.documento.toLatin1().leftJustified(10) + ' '
-            + QByteArray::number(item.valor, 'f', 2).rightJustified(12) + ' ' + item.especie.toLatin1() + "\r\n";
+            + item.valor.toDecimalText().toLatin1().rightJustified(12) + ' ' + item.especie.toLatin1() + "\r\n";
     return file;
 }
 
@@ -271,7 +274,7 @@ void insertStatement(QSqlDatabase &session, const DemoStatement &statement)
                                "codigo_historico_bancario, documento, valor, id_movimento_gerado, codigo_especie_movimento, "
                                "codigo_objeto_custo, codigo_empenho, origem, codigo_cliente) "
                                "VALUES (nextval('VERTA_FIN.SQ_EXTRATO_BANCARIO_ITEM'), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {id, item.historico, item.documento, item.valor, item.movimentoGerado, item.especie, item.objetoCusto, item.empenho,
+                {id, item.historico, item.documento, item.valor.toDecimalText(), item.movimentoGerado, item.especie, item.objetoCusto, item.empenho,
                  imported ? Importado : Null, item.cliente});
 }
 
@@ -298,7 +301,7 @@ QString demoDataFingerprint()
         parts << QString::number(statement.conta) << statement.dataMovimento << statement.situacao << statement.origem.toString()
               << statement.dataConciliacao.toString() << statement.usuarioConciliacao.toString();
         for (const DemoItem &item : statement.items)
-            parts << QString::number(item.historico) << item.documento << QString::number(item.valor, 'f', 2) << item.especie
+            parts << QString::number(item.historico) << item.documento << item.valor.toDecimalText() << item.especie
                   << item.empenho.toString() << item.objetoCusto.toString() << item.cliente.toString()
                   << item.movimentoGerado.toString();
     }

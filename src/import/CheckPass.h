@@ -19,7 +19,7 @@ namespace importer {
 struct CheckedSet
 {
     int rows = 0;                        // rows of the staging query
-    double fileAccount = 0;              // the first row's account, 0 when it has none
+    db::Key fileAccount = 0;             // the first row's account, 0 when it has none
     QStringList conciliatedDays;         // the conciliated-days list after the pass
     QVector<StagedItem> items;           // what the commit writes, in the query's order
     std::optional<StagingRow> lastRow;   // the values the existing-statement rule quotes

@@ -16,7 +16,7 @@ void ConciliatedDays::clear()
     ExcluiClausulaIn(Key);
 }
 
-void ConciliatedDays::mark(const std::set<QDate> &days, double account)
+void ConciliatedDays::mark(const std::set<QDate> &days, db::Key account)
 {
     if (days.empty())
         return;
@@ -60,7 +60,7 @@ ExistingStatement::ExistingStatement(db::Connection &connection)
 
 ExistingStatement::~ExistingStatement() = default;
 
-bool ExistingStatement::exists(double account, const QDate &day)
+bool ExistingStatement::exists(db::Key account, const QDate &day)
 {
     m_query->setParam(QStringLiteral("sequencial_conta_corrente"), account);
     m_query->setParam(QStringLiteral("data_movimento"), day);
@@ -70,7 +70,7 @@ bool ExistingStatement::exists(double account, const QDate &day)
     return found;
 }
 
-std::optional<QDate> ExistingStatement::firstStagedDay(double account)
+std::optional<QDate> ExistingStatement::firstStagedDay(db::Key account)
 {
     db::Query query(m_connection, QStringLiteral("SELECT MIN(e.data_movimento) DIA FROM VERTA_FIN.EXTRATO_BANCARIO e\n"
                                                  "WHERE e.sequencial_conta_corrente = :sequencial_conta_corrente\n"
@@ -82,7 +82,7 @@ std::optional<QDate> ExistingStatement::firstStagedDay(double account)
     return day.isValid() ? std::optional<QDate>(day) : std::nullopt;
 }
 
-QHash<QDate, ExistingHeader> existingHeaders(db::Connection &connection, double account, const QDate &first, const QDate &last)
+QHash<QDate, ExistingHeader> existingHeaders(db::Connection &connection, db::Key account, const QDate &first, const QDate &last)
 {
     db::Query query(connection, QStringLiteral("SELECT E.DATA_MOVIMENTO, E.ID_EXTRATO_BANCARIO, E.SITUACAO\n"
                                                "FROM VERTA_FIN.EXTRATO_BANCARIO E\n"
@@ -96,7 +96,7 @@ QHash<QDate, ExistingHeader> existingHeaders(db::Connection &connection, double 
     for (query.open(); !query.eof(); query.next()) {
         const QDate day = dateOf(query.value(0));
         if (!headers.contains(day))
-            headers.insert(day, {query.value(1).toDouble(), query.value(2).toString() == QLatin1String("C")});
+            headers.insert(day, {db::keyOf(query.value(1)), query.value(2).toString() == QLatin1String("C")});
     }
     return headers;
 }

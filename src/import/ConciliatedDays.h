@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Key.h"
 #include "Notice.h"
 
 #include <QDate>
@@ -28,7 +29,7 @@ public:
 
     void clear();
     // Adds each of the days whose statement of the account is conciliated (one statement for them all).
-    void mark(const std::set<QDate> &days, double account);
+    void mark(const std::set<QDate> &days, db::Key account);
     // The distinct days in text order.
     QStringList list() const;
 
@@ -46,9 +47,9 @@ public:
     explicit ExistingStatement(db::Connection &connection);
     ~ExistingStatement();
 
-    bool exists(double account, const QDate &day);
+    bool exists(db::Key account, const QDate &day);
     // The first of the staged days on which the account has a statement.
-    std::optional<QDate> firstStagedDay(double account);
+    std::optional<QDate> firstStagedDay(db::Key account);
 
 private:
     db::Connection &m_connection;
@@ -59,9 +60,9 @@ private:
 // (LocalizaExtratoBancario for a run of days at once).
 struct ExistingHeader
 {
-    double id = 0;
+    db::Key id = 0;
     bool conciliated = false;
 };
-QHash<QDate, ExistingHeader> existingHeaders(db::Connection &connection, double account, const QDate &first, const QDate &last);
+QHash<QDate, ExistingHeader> existingHeaders(db::Connection &connection, db::Key account, const QDate &first, const QDate &last);
 
 } // namespace importer

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Key.h"
 #include "ReaderTraits.h"
 
 #include <QDate>
@@ -21,7 +22,7 @@ struct ImportRequest
     PeriodOption periodOption = PeriodOption::WholeFile;
     QDate firstDay;
     QDate lastDay;
-    double sequencialContaCorrente = 0; // the account selected on the statement browser
+    db::Key sequencialContaCorrente = 0; // the account selected on the statement browser
     QVariant sequencialAgencia;         // its agency
     QString bankCode;                   // the bank code shown on the browser, as text
     // The browser's account as the review's header shows it.

@@ -34,9 +34,9 @@ QString sameAsRead(const QString &column, const QString &parameter)
 }
 
 // LocalizaExtratoBancario of every account and day of the commit walk at once, read before anything is written.
-QHash<double, QHash<QDate, ExistingHeader>> headersOfWalk(db::Connection &connection, const QVector<StagedItem> &items)
+QHash<db::Key, QHash<QDate, ExistingHeader>> headersOfWalk(db::Connection &connection, const QVector<StagedItem> &items)
 {
-    QHash<double, std::pair<QDate, QDate>> spans; // the first and last day of each account
+    QHash<db::Key, std::pair<QDate, QDate>> spans; // the first and last day of each account
     for (const StagedItem &item : items) {
         auto &[first, last] = spans[item.account];
         if (!first.isValid() || item.day < first)
@@ -44,7 +44,7 @@ QHash<double, QHash<QDate, ExistingHeader>> headersOfWalk(db::Connection &connec
         if (!last.isValid() || item.day > last)
             last = item.day;
     }
-    QHash<double, QHash<QDate, ExistingHeader>> headers;
+    QHash<db::Key, QHash<QDate, ExistingHeader>> headers;
     for (auto span = spans.cbegin(); span != spans.cend(); ++span)
         headers.insert(span.key(), existingHeaders(connection, span.key(), span->first, span->second));
     return headers;
@@ -243,7 +243,7 @@ ImportSession::CommitResult ImportSession::commit()
 
 ImportSession::CommitResult ImportSession::commitStaged()
 {
-    const double account = m_items.isEmpty() ? 0.0 : m_items.first().account;
+    const db::Key account = m_items.isEmpty() ? 0 : m_items.first().account;
     const QStringList conciliated = ConciliatedDays(m_connection).list();
     if (!conciliated.isEmpty())
         return {CommitOutcome::Refused, ConciliatedDays::cancelWarning(conciliated)};
@@ -267,7 +267,7 @@ ImportSession::CommitResult ImportSession::commitStaged()
             desfazTransacao();
             return {CommitOutcome::Refused, existingStatementWarning(*day)};
         }
-        const QHash<double, QHash<QDate, ExistingHeader>> existing = headersOfWalk(m_connection, m_items);
+        const QHash<db::Key, QHash<QDate, ExistingHeader>> existing = headersOfWalk(m_connection, m_items);
         int newHeaders = 0;
         for (qsizetype i = 0; i < m_items.size(); ++i) {
             const StagedItem &item = m_items.at(i);
@@ -278,9 +278,9 @@ ImportSession::CommitResult ImportSession::commitStaged()
         statement::ImportedStatementWriter writer(m_connection);
         writer.reserveHeaderKeys(newHeaders);
         const auto code = [](const std::optional<qint64> &value) { return value ? QVariant(*value) : QVariant(); };
-        double currentAccount = 0;
+        db::Key currentAccount = 0;
         QDate currentDay(1, 1, 1);
-        double idExtratoBancario = 0;
+        db::Key idExtratoBancario = 0;
         ProgressCounter committed(m_progress, ImportStep::Committing, m_items.size());
         for (const StagedItem &item : std::as_const(m_items)) {
             committed.count();
@@ -329,7 +329,7 @@ ImportSession::CommitResult ImportSession::commitStaged()
 // the other waits for.
 void ImportSession::lockAccounts()
 {
-    std::set<double> accounts;
+    std::set<db::Key> accounts;
     for (const StagedItem &item : std::as_const(m_items))
         accounts.insert(item.account);
     if (accounts.empty()) {

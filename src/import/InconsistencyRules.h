@@ -16,7 +16,7 @@ public:
     {
         int bankRule = 0;              // 0: no bank rule
         QString bankRuleSolution;
-        double selectedAccount = 0;    // the account chosen for the import
+        db::Key selectedAccount = 0;   // the account chosen for the import
         QString suffixA;               // bank suffix of the history rule
         QString suffixB;               // bank suffix of the movement-kind rule
     };

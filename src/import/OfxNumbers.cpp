@@ -2,60 +2,18 @@
 
 #include "OfxTags.h"
 
-#include <QVarLengthArray>
-
 #include <algorithm>
-#include <charconv>
 
 namespace ofx {
 
 namespace {
 
-constexpr qint64 MillionthsPerUnit = 1'000'000;
-constexpr qsizetype ExactFractionDigits = 6;
-constexpr qsizetype ExactIntegerDigits = 12;
+// 9999999999999999.99 and the cent a rounding adds stay far inside 64 bits.
+constexpr qsizetype MaxWholeDigits = 16;
 
 bool allDigits(QByteArrayView text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The magnitude in millionths, when it has at most six decimals and is under a trillion.
-std::optional<qint64> exactMillionths(QByteArrayView integer, QByteArrayView fraction)
-{
-    while (integer.startsWith('0'))
-        integer = integer.sliced(1);
-    while (fraction.endsWith('0'))
-        fraction.chop(1);
-    if (integer.size() > ExactIntegerDigits || fraction.size() > ExactFractionDigits)
-        return std::nullopt;
-    qint64 units = 0;
-    for (char digit : integer)
-        units = units * 10 + (digit - '0');
-    qint64 parts = 0;
-    for (qsizetype k = 0; k < ExactFractionDigits; ++k)
-        parts = parts * 10 + (k < fraction.size() ? fraction[k] - '0' : 0);
-    return units * MillionthsPerUnit + parts;
-}
-
-// Both operands are exact and the division rounds once, so the double is the nearest to the decimal number.
-constexpr qint64 ExactlyDividedMillionths = qint64(1) << 53;
-
-std::optional<double> magnitudeOf(QByteArrayView integer, QByteArrayView fraction, std::optional<qint64> millionths)
-{
-    if (millionths && *millionths < ExactlyDividedMillionths)
-        return double(*millionths) / double(MillionthsPerUnit);
-    QVarLengthArray<char, 64> plain;
-    plain.append('0');
-    plain.append(integer.data(), integer.size());
-    plain.append('.');
-    plain.append(fraction.data(), fraction.size());
-    plain.append('0');
-    double magnitude = 0.0;
-    const auto [end, error] = std::from_chars(plain.cbegin(), plain.cend(), magnitude);
-    if (error != std::errc() || end != plain.cend())
-        return std::nullopt;
-    return magnitude;
 }
 
 // A copy of at most count bytes from the 1-based position index.
@@ -79,7 +37,7 @@ int digitsOrZero(QByteArrayView digits)
 
 } // namespace
 
-std::optional<Amount> readDecimal(QByteArrayView text)
+std::optional<db::Cents> readDecimal(QByteArrayView text)
 {
     text = trimBlanks(text);
     const bool negative = text.startsWith('-');
@@ -91,22 +49,19 @@ std::optional<Amount> readDecimal(QByteArrayView text)
     if ((integer.isEmpty() && fraction.isEmpty()) || !allDigits(integer) || !allDigits(fraction))
         return std::nullopt;
 
-    const std::optional<qint64> millionths = exactMillionths(integer, fraction);
-    const std::optional<double> magnitude = magnitudeOf(integer, fraction, millionths);
-    if (!magnitude)
+    QByteArrayView whole = integer;
+    while (whole.startsWith('0'))
+        whole = whole.sliced(1);
+    if (whole.size() > MaxWholeDigits)
         return std::nullopt;
-    if (negative)
-        return Amount{-*magnitude, millionths ? std::optional<qint64>(-*millionths) : std::nullopt};
-    return Amount{*magnitude, millionths};
-}
-
-double difference(const Amount &minuend, const Amount &subtrahend)
-{
-    qint64 exact = 0;
-    if (minuend.millionths && subtrahend.millionths
-        && !__builtin_sub_overflow(*minuend.millionths, *subtrahend.millionths, &exact))
-        return double(exact) / double(MillionthsPerUnit);
-    return minuend.value - subtrahend.value;
+    qint64 cents = 0;
+    for (char digit : whole)
+        cents = cents * 10 + (digit - '0');
+    for (qsizetype k = 0; k < 2; ++k)
+        cents = cents * 10 + (k < fraction.size() ? fraction[k] - '0' : 0);
+    if (fraction.size() > 2 && fraction[2] >= '5')
+        ++cents;
+    return db::Cents(negative ? -cents : cents);
 }
 
 // Only ASCII digits make a number, so counting bytes instead of characters changes nothing here. The day is counted

@@ -132,7 +132,7 @@ OfxSource::~OfxSource() = default;
 
 OfxSource::Movement OfxSource::movementOf(const TOFXItem &item)
 {
-    Movement movement{item.MovType.left(3), Cents::fromUnits(item.Value)};
+    Movement movement{item.MovType.left(3), item.Value};
     if (movement.code == QLatin1String("OTH") || movement.code == QLatin1String("XFE")) {
         movement.code = movement.amount.cents() <= 0 ? OtherDebit : OtherCredit;
         movement.amount = movement.amount.abs();
@@ -280,13 +280,13 @@ void OfxSource::resolveAccount(StatementEntry &entry)
 // debits of the period, with nothing to compare it to.
 std::optional<StatedBalances> OfxSource::statedBalances() const
 {
-    const std::optional<double> &ledger = m_reader.LedgerBalance();
+    const std::optional<Cents> &ledger = m_reader.LedgerBalance();
     if (!ledger)
         return std::nullopt;
     StatedBalances stated;
     stated.credits = m_credit;
     stated.debits = m_debit.abs(); // summed as the file signs them, staged as a magnitude
-    stated.statedClosing = Cents::fromUnits(*ledger);
+    stated.statedClosing = *ledger;
     return stated;
 }
 

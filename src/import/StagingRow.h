@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Cents.h"
+#include "Key.h"
 
 #include <QDate>
 #include <QString>
@@ -39,13 +40,13 @@ struct StagingRow
     Cents totalDebitoImportado;
 
     // The account of the row, 0 when it is not registered.
-    double account() const { return sequencialContaCorrente.isNull() ? 0.0 : sequencialContaCorrente.toDouble(); }
+    db::Key account() const { return db::keyOf(sequencialContaCorrente); }
 };
 
 // What the commit takes of a staging-query row: kept from the last check for the walk.
 struct StagedItem
 {
-    double account = 0;
+    db::Key account = 0;
     QDate day;
     QString documento;
     Cents valor;
@@ -57,7 +58,7 @@ struct StagedItem
     static StagedItem of(const StagingRow &row)
     {
         const auto code = [](const QVariant &value) {
-            return value.isNull() ? std::nullopt : std::optional<qint64>(qint64(value.toDouble()));
+            return value.isNull() ? std::nullopt : std::optional<qint64>(value.toLongLong());
         };
         return {row.account(), row.dataLancamento, row.numeroDocumento, row.valor, code(row.codigoHistoricoBancario),
                 row.codigoEspecieMovimento, code(row.codigoEmpenho), code(row.codigoObjetoCusto)};

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 
+using db::Cents;
 using namespace ofx;
 
 namespace {
@@ -91,8 +92,12 @@ public:
             if (body)
                 readBodyLine(line);
         }
-        m_out.m_finalBalance = m_finalBalance.value;
-        m_out.m_initialBalance = difference(m_finalBalance, m_amountSum.total());
+        m_out.m_finalBalance = m_finalBalance;
+        qint64 initialBalance = 0;
+        if (m_amountSum && !__builtin_sub_overflow(m_finalBalance.cents(), m_amountSum->cents(), &initialBalance))
+            m_out.m_initialBalance = Cents(initialBalance);
+        else
+            m_out.m_initialBalance.reset();
         const auto error = std::find_if(m_statuses.cbegin(), m_statuses.cend(), [](const TOFXStatus &status) {
             return status.Severity.compare(ErrorSeverity, Qt::CaseInsensitive) == 0;
         });
@@ -302,8 +307,8 @@ private:
         if (line.contains(LedgerBalText))
             m_inLedgerBalance = true;
         if (m_inLedgerBalance && line.contains(BalAmtTag.open)) {
-            if (const std::optional<Amount> balance = readDecimal(tagValue(line, BalAmtTag)))
-                m_out.m_ledgerBalance = balance->value;
+            if (const std::optional<Cents> balance = readDecimal(tagValue(line, BalAmtTag)))
+                m_out.m_ledgerBalance = *balance;
         }
         if (line.contains(LedgerBalEndText))
             m_inLedgerBalance = false;
@@ -338,20 +343,24 @@ private:
                               .arg(what, QString::number(m_lines.number()), tag, text(trimBlanks(value))));
     }
 
-    Amount amount(const OfxLine &line, const Tag &tag) const
+    Cents amount(const OfxLine &line, const Tag &tag) const
     {
         const QByteArrayView value = tagValue(line, tag);
-        const std::optional<Amount> read = readDecimal(value);
+        const std::optional<Cents> read = readDecimal(value);
         if (!read)
             failOnValue(QStringLiteral("Valor inválido"), tag.open.upper, value);
         return *read;
     }
 
-    double transactionAmount(const OfxLine &line)
+    Cents transactionAmount(const OfxLine &line)
     {
-        const Amount read = amount(line, TrnAmtTag);
-        m_amountSum.add(read);
-        return read.value;
+        const Cents read = amount(line, TrnAmtTag);
+        qint64 sum = 0;
+        if (m_amountSum && !__builtin_add_overflow(m_amountSum->cents(), read.cents(), &sum))
+            m_amountSum = Cents(sum);
+        else
+            m_amountSum.reset();
+        return read;
     }
 
     QDate postingDate(const OfxLine &line) const
@@ -413,8 +422,8 @@ private:
     qsizetype m_blockLine = 0;
     QLatin1StringView m_blockTag;
     bool m_inLedgerBalance = false;
-    Amount m_finalBalance;
-    AmountSum m_amountSum;
+    Cents m_finalBalance;
+    std::optional<Cents> m_amountSum = Cents(); // nothing once it no longer fits in cents
     static constexpr qsizetype KeptMovTypes = 16;
     QVarLengthArray<std::pair<QByteArray, QString>, KeptMovTypes> m_movTypes;
     std::vector<TOFXStatus> m_statuses;

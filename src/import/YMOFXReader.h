@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Cents.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -10,7 +12,7 @@ struct TOFXItem
 {
     QString MovType;               // <TRNTYPE>: DEBIT, CREDIT, OTHER, XFER, CHECK...
     QDate MovDate{1899, 12, 30};   // <DTPOSTED>, first eight characters as YYYYMMDD
-    double Value = 0.0;            // <TRNAMT>, signed as in the file
+    db::Cents Value;               // <TRNAMT>, signed as in the file
     QString ID;                    // <FITID>
     QString Document;              // <CHECKNUM>, replaced by <REFNUM> when the block has both
     QString Desc;                  // <MEMO>
@@ -67,8 +69,9 @@ public:
     const QString &AccountID() const { return m_accountId; }
     const QString &AccountType() const { return m_accountType; }
     const QString &FormatLing() const { return m_formatLing; }
-    double InitialBalance() const { return m_initialBalance; }
-    double FinalBalance() const { return m_finalBalance; }
+    // The closing balance less the amounts of the items; nothing when they add up to more than cents can hold.
+    const std::optional<db::Cents> &InitialBalance() const { return m_initialBalance; }
+    db::Cents FinalBalance() const { return m_finalBalance; }
     // The lines of <BANKID> and <ACCTID>, 0 when the file has none.
     int BankIDLine() const { return m_bankIdLine; }
     int AccountIDLine() const { return m_accountIdLine; }
@@ -81,7 +84,7 @@ public:
     const std::optional<TOFXStatus> &ErrorStatus() const { return m_errorStatus; }
     const TOFXClosings &Closings() const { return m_closings; }
     // <BALAMT> of the last <LEDGERBAL>, whatever the bank; nothing when the file has none that is a decimal number.
-    const std::optional<double> &LedgerBalance() const { return m_ledgerBalance; }
+    const std::optional<db::Cents> &LedgerBalance() const { return m_ledgerBalance; }
 
 private:
     friend class OfxStatementParser;
@@ -94,8 +97,8 @@ private:
     QString m_accountId;
     QString m_accountType;
     QString m_formatLing;
-    double m_initialBalance = 0.0;
-    double m_finalBalance = 0.0;
+    std::optional<db::Cents> m_initialBalance = db::Cents();
+    db::Cents m_finalBalance;
     int m_bankIdLine = 0;
     int m_accountIdLine = 0;
     bool m_bankStatement = false;
@@ -103,6 +106,6 @@ private:
     bool m_investmentStatement = false;
     std::optional<TOFXStatus> m_errorStatus;
     TOFXClosings m_closings;
-    std::optional<double> m_ledgerBalance;
+    std::optional<db::Cents> m_ledgerBalance;
     std::vector<TOFXItem> m_items;
 };

@@ -54,6 +54,8 @@ QString Format::apply(const QVariant &value) const
     case Kind::DateTime:
         return formatDateTime(value);
     case Kind::Number: {
+        if (value.metaType() == QMetaType::fromType<db::Cents>())
+            return db::formatMoney(m_mask, value.value<db::Cents>());
         bool ok = false;
         const double number = value.toDouble(&ok);
         // the rounding to 15 significant digits shows amounts kept to the cent exactly

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Key.h"
+
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -8,7 +10,7 @@
 // browser shows it, and the refresh of the browser's list for when the dialog closes.
 struct ImportOrigin
 {
-    double sequencialContaCorrente = 0; // the browser's selected account
+    db::Key sequencialContaCorrente = 0; // the browser's selected account
     QVariant sequencialAgencia;         // its agency ("sequencial_agencia" of the browser's Q_Conta)
     QString bankCode;                   // the bank code label of the browser (L_Banco), as text
     // The browser's Q_Conta columns the review's header shows.

@@ -8,7 +8,7 @@
 QString StagedLinesModel::amountText(const importer::Cents &amount)
 {
     const FormatSettings &format = FormatSettings::current();
-    return db::formatFloat(QStringLiteral("###,###,##0.00"), amount.toUnits(), {format.thousandSeparator, format.decimalSeparator});
+    return db::formatMoney(QStringLiteral("###,###,##0.00"), amount, {format.thousandSeparator, format.decimalSeparator});
 }
 
 void StagedLinesModel::setLines(QVector<importer::StagedLine> lines)

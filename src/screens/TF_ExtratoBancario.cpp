@@ -490,7 +490,7 @@ void TF_ExtratoBancario::B_ImportarClick()
 {
     if (!m_importAction.undoes()) {
         ImportOrigin origin;
-        origin.sequencialContaCorrente = Sequencial_Conta_Corrente().toDouble();
+        origin.sequencialContaCorrente = db::keyOf(Sequencial_Conta_Corrente());
         origin.sequencialAgencia = Q_Conta->value(QStringLiteral("SEQUENCIAL_AGENCIA"));
         origin.bankCode = L_Banco->text();
         origin.contaDigito = Q_Conta->value(QStringLiteral("CONTADIGITO")).toString();
@@ -506,7 +506,7 @@ void TF_ExtratoBancario::B_ImportarClick()
         != MessageAnswer::Yes)
         return;
     const statement::UndoOutcome outcome =
-        statement::desfazerImportacao(MainTable->connection(), MainTable->value(QStringLiteral("ID_EXTRATO_BANCARIO")));
+        statement::desfazerImportacao(MainTable->connection(), db::keyOf(MainTable->value(QStringLiteral("ID_EXTRATO_BANCARIO"))));
     if (const std::optional<QString> refusal = statement::undoMessage(outcome))
         MessageService::warning(*refusal);
     else
@@ -519,7 +519,7 @@ void TF_ExtratoBancario::B_DesfazerConciliacaoClick()
     if (MessageService::confirm(QStringLiteral("Deseja desfazer a conciliação?")) != MessageAnswer::Yes)
         return;
     const statement::UndoOutcome outcome =
-        statement::desfazerConciliacao(MainTable->connection(), MainTable->value(QStringLiteral("ID_EXTRATO_BANCARIO")));
+        statement::desfazerConciliacao(MainTable->connection(), db::keyOf(MainTable->value(QStringLiteral("ID_EXTRATO_BANCARIO"))));
     if (const std::optional<QString> refusal = statement::undoMessage(outcome))
         MessageService::warning(*refusal);
     refresh();

@@ -480,7 +480,7 @@ void TF_ExtratoBancarioDetalhe::writeItems()
 
 std::optional<db::WriteLock> TF_ExtratoBancarioDetalhe::writeLock() const
 {
-    return statement::accountLock(MainTable->value(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")));
+    return statement::accountLock(db::keyOf(MainTable->value(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))));
 }
 
 void TF_ExtratoBancarioDetalhe::checkBeforeWrite(bool deleting)
@@ -500,7 +500,7 @@ void TF_ExtratoBancarioDetalhe::checkBeforeWrite(bool deleting)
 void TF_ExtratoBancarioDetalhe::refuseChangedStatement(bool deleting)
 {
     const statement::StoredState state =
-        statement::storedState(MainTable->connection(), MainTable->value(QStringLiteral("ID_EXTRATO_BANCARIO")));
+        statement::storedState(MainTable->connection(), db::keyOf(MainTable->value(QStringLiteral("ID_EXTRATO_BANCARIO"))));
     if (const std::optional<QString> refusal = statement::writeRefusal(state, deleting)) {
         MessageService::warning(*refusal);
         throw Abort();

@@ -30,7 +30,7 @@ public:
     static void openModal(const ImportOrigin &origin, QWidget *parent);
 
     // The account of the last run, and the agency of the browser's account when the dialog was shown.
-    double Sequencial_Conta_Corrente = 0;
+    db::Key Sequencial_Conta_Corrente = 0;
     QVariant sequencial_agencia;
 
     // Shows the review of the staged set over this dialog, which drives the session to its commit or its leave.

@@ -1,6 +1,7 @@
 #include "AfterConnect.h"
 
 #include "Connection.h"
+#include "Key.h"
 #include "Query.h"
 
 void Database1AfterConnect(db::Connection &connection, const QString &rolePassword)
@@ -13,8 +14,8 @@ void Database1AfterConnect(db::Connection &connection, const QString &rolePasswo
     query.setSql(QStringLiteral("SELECT set_nls_parameters() FROM DUAL"));
     query.open();
     bool isNumber = false;
-    double company = connection.parameter(QStringLiteral("DEFAULT COMPANY")).trimmed().toDouble(&isNumber);
+    const db::Key company = connection.parameter(QStringLiteral("DEFAULT COMPANY")).trimmed().toLongLong(&isNumber);
     query.setSql(QStringLiteral("SELECT pkg_verta_set_empresa(:empresa) FROM DUAL"));
-    query.setParam(QStringLiteral("empresa"), isNumber ? company : 1.0);
+    query.setParam(QStringLiteral("empresa"), isNumber ? company : db::Key(1));
     query.open();
 }

@@ -75,15 +75,15 @@ QVariant ValorConfiguracao(const QString &column)
     return firstValue(query);
 }
 
-double ProximoValorSequencia(const QString &sequenceName)
+db::Key ProximoValorSequencia(const QString &sequenceName)
 {
     return ProximosValoresSequencia(sequenceName, 1).first();
 }
 
-QList<double> ProximosValoresSequencia(const QString &sequenceName, int count)
+QList<db::Key> ProximosValoresSequencia(const QString &sequenceName, int count)
 {
     const QString name = sequenceName.trimmed();
-    QList<double> values;
+    QList<db::Key> values;
     try {
         db::Query query(DataBase);
         // the name travels as a bound value; the engine resolves it to the sequence
@@ -95,7 +95,7 @@ QList<double> ProximosValoresSequencia(const QString &sequenceName, int count)
         query.setParam(QStringLiteral("QUANTIDADE"), count);
         for (query.open(); !query.eof(); query.next()) {
             bool ok = false;
-            values << query.value(QStringLiteral("SEQUENCIAL")).toDouble(&ok);
+            values << query.value(QStringLiteral("SEQUENCIAL")).toLongLong(&ok);
             if (!ok)
                 break;
         }
@@ -182,7 +182,7 @@ QStringList LeParametrosSessao()
     return lines;
 }
 
-void SetEmpresa(double codigoEmpresa)
+void SetEmpresa(db::Key codigoEmpresa)
 {
     db::Query query(DataBase);
     query.setSql(QStringLiteral("SELECT pkg_verta_set_empresa(:empresa) FROM DUAL"));

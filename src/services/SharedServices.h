@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Key.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QString>
@@ -27,10 +29,10 @@ QVariant ValorCampo(const QString &table, const QString &column, const QString &
 // A column of the one-row configuration table, or null when the table is empty.
 QVariant ValorConfiguracao(const QString &column);
 // Next value of a schema-qualified sequence; any failure becomes "Sequence <name> não existe!".
-double ProximoValorSequencia(const QString &sequenceName);
+db::Key ProximoValorSequencia(const QString &sequenceName);
 // The next count values of the sequence in one statement, in the order the sequence gives them; fails as
 // ProximoValorSequencia does.
-QList<double> ProximosValoresSequencia(const QString &sequenceName, int count);
+QList<db::Key> ProximosValoresSequencia(const QString &sequenceName, int count);
 // The current company's logo, or a null image (silently) when there is none or it cannot be read.
 QImage LogotipoEmpresa();
 // Whether the data set's current record shows a change (see the implementation for the rule).
@@ -41,7 +43,7 @@ void ExcluiClausulaIn(int key);
 QVariant IIf(const QVariant &condition, const QVariant &whenTrue, const QVariant &whenFalse);
 // Reads and consumes the host's hand-over rows ("*BDE*..."): one "key=value" line per row.
 QStringList LeParametrosSessao();
-void SetEmpresa(double codigoEmpresa);
+void SetEmpresa(db::Key codigoEmpresa);
 
 // The user's rights on the screen being opened, read afresh each time (true = forbidden).
 struct Permissoes

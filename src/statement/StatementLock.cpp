@@ -11,12 +11,12 @@ constexpr qint32 AccountLockFamily = 0x45585452;
 
 } // namespace
 
-db::WriteLock accountLock(const QVariant &sequencialContaCorrente)
+db::WriteLock accountLock(db::Key sequencialContaCorrente)
 {
-    return {AccountLockFamily, sequencialContaCorrente.toLongLong()};
+    return {AccountLockFamily, sequencialContaCorrente};
 }
 
-StoredState storedState(db::Connection &connection, const QVariant &idExtratoBancario)
+StoredState storedState(db::Connection &connection, db::Key idExtratoBancario)
 {
     db::Query query(connection, QStringLiteral("SELECT E.SITUACAO FROM VERTA_FIN.EXTRATO_BANCARIO E\n"
                                                "WHERE E.ID_EXTRATO_BANCARIO = :ID_EXTRATO_BANCARIO"));
@@ -30,13 +30,13 @@ StoredState storedState(db::Connection &connection, const QVariant &idExtratoBan
     return situacao == QLatin1String("D") ? StoredState::Divergent : StoredState::Open;
 }
 
-QVariant accountOf(db::Connection &connection, const QVariant &idExtratoBancario)
+std::optional<db::Key> accountOf(db::Connection &connection, db::Key idExtratoBancario)
 {
     db::Query query(connection, QStringLiteral("SELECT E.SEQUENCIAL_CONTA_CORRENTE FROM VERTA_FIN.EXTRATO_BANCARIO E\n"
                                                "WHERE E.ID_EXTRATO_BANCARIO = :ID_EXTRATO_BANCARIO"));
     query.setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), idExtratoBancario);
     query.open();
-    return query.eof() ? QVariant() : query.value(0);
+    return query.eof() ? std::nullopt : std::optional<db::Key>(db::keyOf(query.value(0)));
 }
 
 std::optional<QString> writeRefusal(StoredState state, bool deleting)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "Key.h"
 
 #include <QString>
 #include <QVariant>
@@ -12,14 +13,14 @@
 // second workstation's write of the same account waits for the first to end and then sees its work.
 namespace statement {
 
-db::WriteLock accountLock(const QVariant &sequencialContaCorrente);
+db::WriteLock accountLock(db::Key sequencialContaCorrente);
 
 // A statement as stored now, read inside the locked transaction of a write.
 enum class StoredState { Gone, Open, Divergent, Conciliated };
-StoredState storedState(db::Connection &connection, const QVariant &idExtratoBancario);
+StoredState storedState(db::Connection &connection, db::Key idExtratoBancario);
 
-// The account of a stored statement; null when it is gone.
-QVariant accountOf(db::Connection &connection, const QVariant &idExtratoBancario);
+// The account of a stored statement; nothing when it is gone.
+std::optional<db::Key> accountOf(db::Connection &connection, db::Key idExtratoBancario);
 
 // What a write of a statement's items or header is told when the statement changed under it: nothing
 // when it may still be written (deleting: the statement itself is about to go).

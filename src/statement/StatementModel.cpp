@@ -136,22 +136,22 @@ void ImportedStatementWriter::reserveHeaderKeys(int count)
         m_reservedKeys << ProximosValoresSequencia(QStringLiteral("VERTA_FIN.SQ_EXTRATO_BANCARIO"), count);
 }
 
-double ImportedStatementWriter::insertHeader(double sequencialContaCorrente, const QDate &dataMovimento,
-                                             const QByteArray &arquivo)
+db::Key ImportedStatementWriter::insertHeader(db::Key sequencialContaCorrente, const QDate &dataMovimento,
+                                              const QByteArray &arquivo)
 {
-    const double id = m_reservedKeys.isEmpty() ? ProximoValorSequencia(QStringLiteral("VERTA_FIN.SQ_EXTRATO_BANCARIO"))
-                                               : m_reservedKeys.takeFirst();
-    m_header->setNumber(m_header->parameter(QStringLiteral("ID_EXTRATO_BANCARIO")), id);
-    m_header->setNumber(m_header->parameter(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")), sequencialContaCorrente);
+    const db::Key id = m_reservedKeys.isEmpty() ? ProximoValorSequencia(QStringLiteral("VERTA_FIN.SQ_EXTRATO_BANCARIO"))
+                                                : m_reservedKeys.takeFirst();
+    m_header->setInteger(m_header->parameter(QStringLiteral("ID_EXTRATO_BANCARIO")), id);
+    m_header->setInteger(m_header->parameter(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")), sequencialContaCorrente);
     m_header->setDate(m_header->parameter(QStringLiteral("DATA_MOVIMENTO")), dataMovimento);
     m_header->addRow();
     if (m_copyInPlace && m_firstHeader != 0 && (arquivo.isSharedWith(m_fileSent) || arquivo == m_fileSent)) {
-        m_fileCopy->setNumber(m_fileCopy->parameter(QStringLiteral("ORIGEM")), m_firstHeader);
-        m_fileCopy->setNumber(m_fileCopy->parameter(QStringLiteral("ID_EXTRATO_BANCARIO")), id);
+        m_fileCopy->setInteger(m_fileCopy->parameter(QStringLiteral("ORIGEM")), m_firstHeader);
+        m_fileCopy->setInteger(m_fileCopy->parameter(QStringLiteral("ID_EXTRATO_BANCARIO")), id);
         m_fileCopy->addRow();
     } else {
         m_file->setBytes(m_file->parameter(QStringLiteral("ARQUIVO_IMPORTADO")), arquivo);
-        m_file->setNumber(m_file->parameter(QStringLiteral("ID_EXTRATO_BANCARIO")), id);
+        m_file->setInteger(m_file->parameter(QStringLiteral("ID_EXTRATO_BANCARIO")), id);
         m_file->addRow();
         m_fileSent = arquivo;
         m_firstHeader = id;
@@ -159,11 +159,11 @@ double ImportedStatementWriter::insertHeader(double sequencialContaCorrente, con
     return id;
 }
 
-void ImportedStatementWriter::insertItem(double idExtratoBancario, const ImportedItem &item, qint64 tag)
+void ImportedStatementWriter::insertItem(db::Key idExtratoBancario, const ImportedItem &item, qint64 tag)
 {
     db::BulkWrite &write = *m_item;
     const Parameters &p = *m_parameters;
-    write.setNumber(p.idExtratoBancario, idExtratoBancario);
+    write.setInteger(p.idExtratoBancario, idExtratoBancario);
     setCode(write, p.codigoHistoricoBancario, item.codigoHistoricoBancario);
     write.setText(p.documento, item.documento);
     write.setText(p.valor, item.valor.toDecimalText());
@@ -178,7 +178,7 @@ void ImportedStatementWriter::finish()
     m_item->flush();
 }
 
-StatementTotals totalsOf(db::Connection &connection, double idExtratoBancario)
+StatementTotals totalsOf(db::Connection &connection, db::Key idExtratoBancario)
 {
     db::Query query(connection);
     query.setSql(QStringLiteral(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Cents.h"
+#include "Key.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -51,9 +52,9 @@ public:
     // Takes the keys of so many headers from VERTA_FIN.SQ_EXTRATO_BANCARIO in one statement.
     void reserveHeaderKeys(int count);
     // Takes the key from VERTA_FIN.SQ_EXTRATO_BANCARIO (or the next reserved one) and returns it.
-    double insertHeader(double sequencialContaCorrente, const QDate &dataMovimento, const QByteArray &arquivo);
+    db::Key insertHeader(db::Key sequencialContaCorrente, const QDate &dataMovimento, const QByteArray &arquivo);
     // tag: names the item in a failure (db::BulkRowError).
-    void insertItem(double idExtratoBancario, const ImportedItem &item, qint64 tag = 0);
+    void insertItem(db::Key idExtratoBancario, const ImportedItem &item, qint64 tag = 0);
     void finish();
 
 private:
@@ -65,9 +66,9 @@ private:
     std::unique_ptr<db::BulkWrite> m_item;
     std::unique_ptr<Parameters> m_parameters;
     bool m_copyInPlace;
-    QList<double> m_reservedKeys;
+    QList<db::Key> m_reservedKeys;
     QByteArray m_fileSent;
-    double m_firstHeader = 0;
+    db::Key m_firstHeader = 0;
 };
 
 struct StatementTotals
@@ -76,6 +77,6 @@ struct StatementTotals
     db::Cents debito;  // items whose movement kind has TIPO "D"
     db::Cents credito; // items whose movement kind has TIPO "C"
 };
-StatementTotals totalsOf(db::Connection &connection, double idExtratoBancario);
+StatementTotals totalsOf(db::Connection &connection, db::Key idExtratoBancario);
 
 } // namespace statement

@@ -9,13 +9,13 @@ namespace statement {
 namespace {
 
 // refusedWhen: the state of the stored statement in which the routine must not run
-UndoOutcome runLocked(db::Connection &connection, const QString &routineCall, const QVariant &idExtratoBancario,
+UndoOutcome runLocked(db::Connection &connection, const QString &routineCall, db::Key idExtratoBancario,
                       StoredState refusedWhen, UndoOutcome refusal)
 {
-    const QVariant account = accountOf(connection, idExtratoBancario);
-    if (account.isNull())
+    const std::optional<db::Key> account = accountOf(connection, idExtratoBancario);
+    if (!account)
         return UndoOutcome::Gone;
-    db::TransactionGuard transaction(connection, accountLock(account));
+    db::TransactionGuard transaction(connection, accountLock(*account));
     const StoredState state = storedState(connection, idExtratoBancario);
     if (state == StoredState::Gone)
         return UndoOutcome::Gone;
@@ -46,13 +46,13 @@ std::optional<QString> undoMessage(UndoOutcome outcome)
     return std::nullopt;
 }
 
-UndoOutcome desfazerImportacao(db::Connection &connection, const QVariant &idExtratoBancario)
+UndoOutcome desfazerImportacao(db::Connection &connection, db::Key idExtratoBancario)
 {
     return runLocked(connection, QStringLiteral("SELECT pkg_extrato_bancario_exclui_extrato_bancario(:id_extrato_bancario) FROM DUAL"),
                      idExtratoBancario, StoredState::Conciliated, UndoOutcome::Conciliated);
 }
 
-UndoOutcome desfazerConciliacao(db::Connection &connection, const QVariant &idExtratoBancario)
+UndoOutcome desfazerConciliacao(db::Connection &connection, db::Key idExtratoBancario)
 {
     return runLocked(connection,
                      QStringLiteral("SELECT pkg_extrato_bancario_item_desfazer_conciliacao(:id_extrato_bancario) FROM DUAL"),

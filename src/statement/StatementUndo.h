@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Key.h"
+
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -23,9 +25,9 @@ enum class UndoOutcome {
 std::optional<QString> undoMessage(UndoOutcome outcome);
 
 // Removes an imported statement with its items.
-UndoOutcome desfazerImportacao(db::Connection &connection, const QVariant &idExtratoBancario);
+UndoOutcome desfazerImportacao(db::Connection &connection, db::Key idExtratoBancario);
 
 // Undoes the reconciliation of a statement: it is open again.
-UndoOutcome desfazerConciliacao(db::Connection &connection, const QVariant &idExtratoBancario);
+UndoOutcome desfazerConciliacao(db::Connection &connection, db::Key idExtratoBancario);
 
 } // namespace statement

@@ -279,7 +279,7 @@ TEST_P(ImportReviewTest, AFailureOnTheSecondDayLeavesNothingOfTheCommitWhichCanB
     addAccount(200, 20, QStringLiteral("54321"), QStringLiteral("0"));
     addRule(237, QStringLiteral("TARIFA"), 0, 1, 2);
     // the second header of the commit will take a key that is already in use
-    const double taken = ProximoValorSequencia(QStringLiteral("VERTA_FIN.SQ_EXTRATO_BANCARIO")) + 2;
+    const db::Key taken = ProximoValorSequencia(QStringLiteral("VERTA_FIN.SQ_EXTRATO_BANCARIO")) + 2;
     database->exec(QStringLiteral("INSERT INTO VERTA_FIN.EXTRATO_BANCARIO (ID_EXTRATO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, "
                                   "DATA_MOVIMENTO, SITUACAO) VALUES (:id, 100, :d, 'A')"),
                    {{QStringLiteral("id"), taken}, {QStringLiteral("d"), QDate(2020, 1, 1)}});

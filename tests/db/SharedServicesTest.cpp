@@ -57,7 +57,7 @@ TEST_P(SharedServicesTest, ValorConfiguracaoIsNullOnAnEmptyTable)
 
 TEST_P(SharedServicesTest, ProximoValorSequenciaTrimsTheNameAndWordsEveryFailure)
 {
-    const double first = ProximoValorSequencia(QStringLiteral("  VERTA_FIN.SQ_EXTRATO_BANCARIO  "));
+    const db::Key first = ProximoValorSequencia(QStringLiteral("  VERTA_FIN.SQ_EXTRATO_BANCARIO  "));
     EXPECT_EQ(ProximoValorSequencia(QStringLiteral("VERTA_FIN.SQ_EXTRATO_BANCARIO")), first + 1);
     for (const QString &name : {QStringLiteral(" VERTA_FIN.SQ_NAO_EXISTE "),
                                 QStringLiteral("VERTA_FIN.SQ_EXTRATO_BANCARIO; DELETE FROM VERTA_FIS.EMPRESA")}) {

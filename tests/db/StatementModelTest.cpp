@@ -37,7 +37,7 @@ protected:
                                       "VALUES (1, 'Tarifa')"));
     }
 
-    QVariant column(const QString &sql, double id) { return database->scalar(sql, {{QStringLiteral("id"), id}}); }
+    QVariant column(const QString &sql, db::Key id) { return database->scalar(sql, {{QStringLiteral("id"), id}}); }
 };
 
 TEST_P(StatementModelTest, TypedHeaderIsWrittenWithTheDayOnlyAndUpdatedByTheKeyItWasReadWith)
@@ -114,8 +114,8 @@ TEST_P(StatementModelTest, ImportedStatementsCarryTheFileAndStoreZeroCodesAsNull
 {
     statement::ImportedStatementWriter writer(database->connection());
     const QByteArray file("linha 1\r\nlinha 2\r\n\x00\xff", 20);
-    const double first = writer.insertHeader(100, QDate(2024, 5, 6), file);
-    const double second = writer.insertHeader(100, QDate(2024, 5, 7), file);
+    const db::Key first = writer.insertHeader(100, QDate(2024, 5, 6), file);
+    const db::Key second = writer.insertHeader(100, QDate(2024, 5, 7), file);
     EXPECT_EQ(second, first + 1);
     writer.insertItem(first, {1, QStringLiteral("123"), Cents(1001), QStringLiteral("DEB"), 0, 0});
     writer.insertItem(first, {1, QStringLiteral("124"), Cents(2000), QStringLiteral("CRE"), QVariant(), 7});
@@ -149,8 +149,8 @@ TEST_P(StatementModelTest, ImportedStatementsCarryTheFileAndStoreZeroCodesAsNull
 TEST_P(StatementModelTest, TotalsFollowTheMovementKindsType)
 {
     statement::ImportedStatementWriter writer(database->connection());
-    const double id = writer.insertHeader(100, QDate(2024, 5, 6), QByteArray("x"));
-    const double empty = writer.insertHeader(100, QDate(2024, 5, 7), QByteArray("x"));
+    const db::Key id = writer.insertHeader(100, QDate(2024, 5, 6), QByteArray("x"));
+    const db::Key empty = writer.insertHeader(100, QDate(2024, 5, 7), QByteArray("x"));
     writer.insertItem(id, {1, QStringLiteral("1"), Cents(1010), QStringLiteral("DEB"), 0, 0});
     writer.insertItem(id, {1, QStringLiteral("2"), Cents(20), QStringLiteral("DEB"), 0, 0});
     writer.insertItem(id, {1, QStringLiteral("3"), Cents(500), QStringLiteral("CRE"), 0, 0});

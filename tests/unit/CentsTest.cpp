@@ -1,4 +1,5 @@
 #include "Cents.h"
+#include "DisplayFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,34 @@ TEST(CentsTest, ManySmallAmountsSumExactly)
     }
     EXPECT_EQ(total, Cents(10000));
     EXPECT_NE(binary, 100.0) << "the drift exact amounts avoid";
+}
+
+// Amounts are shown from their cents, beyond the fifteen significant digits a double keeps as well.
+TEST(CentsTest, AmountsAreShownThroughANumberMaskExactly)
+{
+    const struct
+    {
+        const char *mask;
+        qint64 cents;
+        const char *shown;
+    } cases[] = {
+        {"###,###,##0.00", 123456789, "1.234.567,89"},
+        {"###,###,##0.00", 999999999999999999, "9.999.999.999.999.999,99"},
+        {"#,0.00;-#,0.00", -999999999999999999, "-9.999.999.999.999.999,99"},
+        {",0", 99950, "1.000"},
+        {",0", -40, "0"},
+        {"0.0", 5, "0,1"},
+        {"0.0", -15, "-0,2"},
+        {"0.000", 1, "0,010"},
+        {"#,0.00;-#,0.00;Zero", 0, "Zero"},
+        {"", 1050, "10,5"},
+        {"", -100, "-1"},
+        {"", 999999999999999999, "9999999999999999,99"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " / " + std::to_string(c.cents));
+        EXPECT_EQ(db::formatMoney(QString::fromLatin1(c.mask), Cents(c.cents)), QString::fromLatin1(c.shown));
+    }
 }
 
 } // namespace

@@ -9,7 +9,18 @@
 
 #include <gtest/gtest.h>
 
+namespace db {
+
+void PrintTo(const Cents &amount, std::ostream *out)
+{
+    *out << amount.cents() << " cents";
+}
+
+} // namespace db
+
 namespace {
+
+using db::Cents;
 
 const QDate ZeroDate(1899, 12, 30);
 
@@ -65,7 +76,7 @@ void expectSameItem(const TOFXItem &actual, const TOFXItem &expected)
 {
     EXPECT_EQ(actual.MovType, expected.MovType);
     EXPECT_EQ(actual.MovDate, expected.MovDate);
-    EXPECT_DOUBLE_EQ(actual.Value, expected.Value);
+    EXPECT_EQ(actual.Value, expected.Value);
     EXPECT_EQ(actual.ID, expected.ID);
     EXPECT_EQ(actual.Document, expected.Document);
     EXPECT_EQ(actual.Desc, expected.Desc);
@@ -151,8 +162,8 @@ TEST_F(OfxFile, BothFormsGiveTheSameStatement)
 {
     // The second transaction has no CHECKNUM: its memo is still read, in either form.
     const std::vector<TOFXItem> expected{
-        {"DEBIT", QDate(2024, 1, 5), -1234.56, "20240105001", "000123", "PAGAMENTO BOLETO"},
-        {"CREDIT", QDate(2024, 1, 6), 500.00, "20240106002", "", "DEPOSITO"},
+        {"DEBIT", QDate(2024, 1, 5), Cents(-123456), "20240105001", "000123", "PAGAMENTO BOLETO"},
+        {"CREDIT", QDate(2024, 1, 6), Cents(50000), "20240106002", "", "DEPOSITO"},
     };
     for (const QByteArray &form : {WithClosingTags, WithoutClosingTags}) {
         SCOPED_TRACE(form.left(20).toStdString());
@@ -163,8 +174,8 @@ TEST_F(OfxFile, BothFormsGiveTheSameStatement)
         EXPECT_EQ(reader.BankID(), 341);
         EXPECT_EQ(reader.AccountID(), QStringLiteral("12345-6"));
         EXPECT_EQ(reader.AccountType(), QStringLiteral("CHECKING"));
-        EXPECT_DOUBLE_EQ(reader.FinalBalance(), 765.44);
-        EXPECT_DOUBLE_EQ(reader.InitialBalance(), 1500.00);
+        EXPECT_EQ(reader.FinalBalance(), Cents(76544));
+        EXPECT_EQ(reader.InitialBalance(), Cents(150000));
     }
 }
 
@@ -175,7 +186,7 @@ TEST_F(OfxFile, LineEndingsAndTagCaseDoNotMatter)
         ASSERT_TRUE(process(QByteArray(lowerCase).replace("\n", ending)));
         ASSERT_EQ(reader.Count(), 2);
         EXPECT_EQ(reader.Get(0).MovType, QStringLiteral("debit"));
-        EXPECT_DOUBLE_EQ(reader.Get(0).Value, -1234.56);
+        EXPECT_EQ(reader.Get(0).Value, Cents(-123456));
         EXPECT_EQ(reader.Get(1).MovDate, QDate(2024, 1, 6));
         EXPECT_EQ(reader.BankID(), 341);
     }
@@ -186,7 +197,7 @@ TEST_F(OfxFile, LineEndingsAndTagCaseDoNotMatter)
 struct AmountCase
 {
     const char *text;
-    double value;
+    qint64 cents;
 };
 
 void PrintTo(const AmountCase &c, std::ostream *out)
@@ -198,20 +209,24 @@ class OfxAmount : public OfxFile, public ::testing::WithParamInterface<AmountCas
 {
 };
 
+// More than two decimals round to the nearest cent, half away from zero, on the decimal digits themselves.
 TEST_P(OfxAmount, DotAndCommaAreBothTheDecimalPoint)
 {
     const AmountCase &c = GetParam();
     ASSERT_TRUE(process(statement("341", QByteArray("<STMTTRN>\n<TRNTYPE>OTHER\n<DTPOSTED>20240105\n<TRNAMT>")
                                              + c.text + "\n<FITID>1\n<CHECKNUM>1\n</STMTTRN>\n")));
     ASSERT_EQ(reader.Count(), 1);
-    EXPECT_DOUBLE_EQ(reader.Get(0).Value, c.value);
+    EXPECT_EQ(reader.Get(0).Value, Cents(c.cents));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, OfxAmount,
-                         ::testing::Values(AmountCase{"-1234.56", -1234.56}, AmountCase{"-1234,56", -1234.56},
-                                           AmountCase{"1234", 1234.0}, AmountCase{"+0,5", 0.5},
-                                           AmountCase{"  -7.25  ", -7.25}, AmountCase{".75", 0.75},
-                                           AmountCase{"1,234", 1.234})); // a lone comma is a decimal point
+                         ::testing::Values(AmountCase{"-1234.56", -123456}, AmountCase{"-1234,56", -123456},
+                                           AmountCase{"1234", 123400}, AmountCase{"+0,5", 50},
+                                           AmountCase{"  -7.25  ", -725}, AmountCase{".75", 75},
+                                           AmountCase{"1,234", 123}, // a lone comma is a decimal point
+                                           AmountCase{"1.005", 101}, AmountCase{"-2,675", -268},
+                                           AmountCase{"0.0049", 0}, AmountCase{"0000000000000000009999999999999999.99",
+                                                                               999999999999999999}));
 
 TEST_F(OfxFile, InitialBalanceIsTheFinalBalanceLessTheAmounts)
 {
@@ -219,8 +234,8 @@ TEST_F(OfxFile, InitialBalanceIsTheFinalBalanceLessTheAmounts)
                                     "<STMTTRN>\n<TRNTYPE>CREDIT\n<DTPOSTED>20240105\n<TRNAMT>25\n<FITID>2\n<CHECKNUM>2\n</STMTTRN>\n"
                                     "<LEDGER>1000\n";
     ASSERT_TRUE(process(statement("341", transactions)));
-    EXPECT_DOUBLE_EQ(reader.FinalBalance(), 1000.0);
-    EXPECT_DOUBLE_EQ(reader.InitialBalance(), 985.0);
+    EXPECT_EQ(reader.FinalBalance(), Cents(100000));
+    EXPECT_EQ(reader.InitialBalance(), Cents(98500));
 }
 
 TEST_F(OfxFile, InitialBalanceCarriesNoBinaryDrift)
@@ -229,7 +244,17 @@ TEST_F(OfxFile, InitialBalanceCarriesNoBinaryDrift)
     for (int i = 0; i < 10; ++i)
         transactions += "<STMTTRN>\n<TRNTYPE>CREDIT\n<DTPOSTED>20240105\n<TRNAMT>0.10\n<FITID>1\n<CHECKNUM>1\n</STMTTRN>\n";
     ASSERT_TRUE(process(statement("341", transactions + "<LEDGER>1.00\n")));
-    EXPECT_EQ(reader.InitialBalance(), 0.0); // exactly: ten doubles 0.1 add up to 0.9999999999999999
+    EXPECT_EQ(reader.InitialBalance(), Cents(0)); // ten doubles 0.1 would add up to 0.9999999999999999
+}
+
+TEST_F(OfxFile, AmountsTooLargeToAddUpGiveNoInitialBalance)
+{
+    QByteArray transactions;
+    for (int i = 0; i < 10; ++i)
+        transactions += "<STMTTRN>\n<TRNTYPE>CREDIT\n<DTPOSTED>20240105\n<TRNAMT>9999999999999999.99\n<FITID>1\n<CHECKNUM>1\n</STMTTRN>\n";
+    ASSERT_TRUE(process(statement("341", transactions + "<LEDGER>1.00\n")));
+    EXPECT_EQ(reader.Count(), 10);
+    EXPECT_EQ(reader.InitialBalance(), std::nullopt);
 }
 
 TEST_F(OfxFile, ANonNumericBankIsZero)
@@ -246,7 +271,7 @@ TEST_F(OfxFile, FixedOrderReadsTheAmountAfterDtUser)
     ASSERT_TRUE(process(statement("341", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<DTUSER>20240104\n"
                                          "<TRNAMT>-42.10\n<FITID>77\n<CHECKNUM>9\n<MEMO>TARIFA\n</STMTTRN>\n")));
     ASSERT_EQ(reader.Count(), 1);
-    expectSameItem(reader.Get(0), {"DEBIT", QDate(2024, 1, 5), -42.10, "77", "9", "TARIFA"});
+    expectSameItem(reader.Get(0), {"DEBIT", QDate(2024, 1, 5), Cents(-4210), "77", "9", "TARIFA"});
 }
 
 TEST_F(OfxFile, ATagOutOfItsPlaceIsLostInTheFixedOrderButNotForBank21)
@@ -256,18 +281,18 @@ TEST_F(OfxFile, ATagOutOfItsPlaceIsLostInTheFixedOrderButNotForBank21)
                              "</STMTTRN>\n";
     ASSERT_TRUE(process(statement("341", block)));
     ASSERT_EQ(reader.Count(), 1);
-    expectSameItem(reader.Get(0), {"DEBIT", QDate(2024, 1, 5), 0.0, "", "3", ""});
+    expectSameItem(reader.Get(0), {"DEBIT", QDate(2024, 1, 5), Cents(0), "", "3", ""});
 
     ASSERT_TRUE(process(statement("21", block)));
     ASSERT_EQ(reader.Count(), 1);
-    expectSameItem(reader.Get(0), {"DEBIT", QDate(2024, 1, 5), -9.99, "55", "3", ""});
+    expectSameItem(reader.Get(0), {"DEBIT", QDate(2024, 1, 5), Cents(-999), "55", "3", ""});
 }
 
 TEST_F(OfxFile, FieldsNotInTheBlockStayEmpty)
 {
     ASSERT_TRUE(process(statement("341", "<STMTTRN>\n</STMTTRN>\n\n\n\n\n")));
     ASSERT_EQ(reader.Count(), 1);
-    expectSameItem(reader.Get(0), {"", ZeroDate, 0.0, "", "", ""});
+    expectSameItem(reader.Get(0), {"", ZeroDate, Cents(0), "", "", ""});
 }
 
 struct IdCase
@@ -374,7 +399,7 @@ TEST_F(OfxFile, Bank21RestoresUtf8MemosWhenTheFileDeclaresUtf8)
     ASSERT_TRUE(process(file));
     EXPECT_EQ(reader.FormatLing(), QStringLiteral("UTF-"));
     ASSERT_EQ(reader.Count(), 2);
-    expectSameItem(reader.Get(0), {"DEBIT", QDate(2024, 1, 5), -80.0, "", "", QStringLiteral("CONVÊNIO ÁGUA")});
+    expectSameItem(reader.Get(0), {"DEBIT", QDate(2024, 1, 5), Cents(-8000), "", "", QStringLiteral("CONVÊNIO ÁGUA")});
     // Only the closing-tag and the column forms of the memo are repaired.
     EXPECT_EQ(reader.Get(1).Desc, misread);
 
@@ -402,9 +427,9 @@ TEST_F(OfxFile, Bank21LooksAtEightLinesAndPassesOverTheLineAfterSomeTags)
                                     "<LEDGERBAL>\n<BALAMT>99,50</BALAMT>\n<DTASOF>20240107</DTASOF>\n</LEDGERBAL>\n";
     ASSERT_TRUE(process(statement("21", transactions)));
     ASSERT_EQ(reader.Count(), 1);
-    expectSameItem(reader.Get(0), {"", ZeroDate, 0.0, "8", "", ""});
-    EXPECT_DOUBLE_EQ(reader.FinalBalance(), 99.50);
-    EXPECT_DOUBLE_EQ(reader.InitialBalance(), 99.50);
+    expectSameItem(reader.Get(0), {"", ZeroDate, Cents(0), "8", "", ""});
+    EXPECT_EQ(reader.FinalBalance(), Cents(9950));
+    EXPECT_EQ(reader.InitialBalance(), Cents(9950));
 }
 
 TEST_F(OfxFile, Bank21BalanceGivesTheInitialBalance)
@@ -414,7 +439,7 @@ TEST_F(OfxFile, Bank21BalanceGivesTheInitialBalance)
                                     "<LEDGERBAL>\n<BALAMT>1000</BALAMT>\n<DTASOF>20240107</DTASOF>\n</LEDGERBAL>\n";
     ASSERT_TRUE(process(statement("21", transactions)));
     EXPECT_EQ(reader.Count(), 2);
-    EXPECT_DOUBLE_EQ(reader.InitialBalance(), 985.0);
+    EXPECT_EQ(reader.InitialBalance(), Cents(98500));
 }
 
 // --- Account formats and the declared encoding ---------------------------------------------------------------------
@@ -499,8 +524,8 @@ TEST_F(OfxFile, ASecondFileStartsFromNothing)
     EXPECT_EQ(reader.Count(), 0);
     EXPECT_EQ(reader.BankID(), 0);
     EXPECT_EQ(reader.AccountID(), QString());
-    EXPECT_EQ(reader.FinalBalance(), 0.0);
-    EXPECT_EQ(reader.InitialBalance(), 0.0);
+    EXPECT_EQ(reader.FinalBalance(), Cents(0));
+    EXPECT_EQ(reader.InitialBalance(), Cents(0));
 }
 
 // What the file answers: the statements it holds and the first status of severity ERROR, in both forms of OFX.
@@ -588,7 +613,7 @@ TEST_P(OfxLongFile, LinesAcrossBlocksAreReadWhole)
     ASSERT_TRUE(process(file));
     ASSERT_EQ(reader.Count(), 1);
     EXPECT_EQ(reader.Get(0).MovType.size(), type.size());
-    expectSameItem(reader.Get(0), {reader.Get(0).MovType, QDate(2024, 1, 5), -1.5, "7", "1", "M"});
+    expectSameItem(reader.Get(0), {reader.Get(0).MovType, QDate(2024, 1, 5), Cents(-150), "7", "1", "M"});
 }
 
 // The CR of the TRNTYPE line falls on the last bytes of the first block, on the first of the second, or in a line
@@ -638,6 +663,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "Valor inválido na linha 10 (<TRNAMT>): "},
         ErrorCase{"Exponent", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>1e5\n",
                   "Valor inválido na linha 10 (<TRNAMT>): 1e5"},
+        // more whole digits than cents can hold
+        ErrorCase{"SeventeenDigits", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>12345678901234567\n",
+                  "Valor inválido na linha 10 (<TRNAMT>): 12345678901234567"},
         ErrorCase{"BadBalance", "<LEDGER>mil\n", "Valor inválido na linha 7 (<LEDGER>): mil"},
         ErrorCase{"February30", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20230230\n",
                   "Data inválida na linha 9 (<DTPOSTED>): 20230230"},
@@ -676,14 +704,14 @@ TEST_F(OfxFile, ClosingTagsAndTheLedgerBalanceAreReadOnEveryLine)
         const char *name;
         QByteArray file;
         const char *closings; // lists opened/closed, statements opened/closed, document closed, last line
-        std::optional<double> ledger;
+        std::optional<Cents> ledger;
     } cases[] = {
         {"a short block", statement("341", shortBlock), "1/1 0/0 1 13", std::nullopt},
-        {"a ledger balance", "<OFX>\n<STMTRS>\n<BANKID>341\n" + ledger + "</STMTRS>\n</OFX>", "0/0 1/1 1 12", 1234.56},
+        {"a ledger balance", "<OFX>\n<STMTRS>\n<BANKID>341\n" + ledger + "</STMTRS>\n</OFX>", "0/0 1/1 1 12", Cents(123456)},
         {"a ledger balance of bank 21", "<OFX>\n<STMTRS>\n<BANKID>21\n" + ledger + "</STMTRS>\n</OFX>\n", "0/0 1/1 1 12",
-         1234.56},
+         Cents(123456)},
         {"on one line", "<OFX><STMTRS><BANKTRANLIST></BANKTRANLIST><LEDGERBAL><BALAMT>5.00</BALAMT></LEDGERBAL></STMTRS></OFX>",
-         "1/1 1/1 1 1", 5.0},
+         "1/1 1/1 1 1", Cents(500)},
         // without "</BANKTRANLIST>" and "</OFX>"
         {"cut", statement("341", wholeBlock).chopped(23), "1/0 0/0 0 13", std::nullopt},
     };

@@ -1,1 +1,1 @@
-extrato_test(test_cents SOURCES CentsTest.cpp LIBS extrato_db)
+extrato_test(test_cents SOURCES CentsTest.cpp LIBS extrato_dataset)

@@ -32,11 +32,11 @@ struct Call
     cli::DayRange period;
     db::Connection &connection;
 
-    double accountKey() const { return account.sequencialContaCorrente; }
+    db::Key accountKey() const { return account.sequencialContaCorrente; }
 };
 
 // The statement list of the browser for the account and the period.
-void openList(db::DataSet &lista, double account, const QDate &from, const QDate &to)
+void openList(db::DataSet &lista, db::Key account, const QDate &from, const QDate &to)
 {
     lista.setSql(statement::statementListSql());
     lista.setParam(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), account);
@@ -74,7 +74,7 @@ Outcome conference(const Call &call)
 {
     const QString statementOption = call.options.value(QStringLiteral("statement"));
     bool ok = false;
-    const double id = statementOption.toDouble(&ok);
+    const db::Key id = statementOption.toLongLong(&ok);
     if (!ok)
         return cli::usageFailure(call.command, QStringLiteral("--statement espera o número do extrato (ID_EXTRATO_BANCARIO)"));
     db::Query extrato(call.connection, QStringLiteral("SELECT SEQUENCIAL_CONTA_CORRENTE, DATA_MOVIMENTO FROM VERTA_FIN.EXTRATO_BANCARIO "
@@ -83,7 +83,7 @@ Outcome conference(const Call &call)
     extrato.open();
     if (extrato.eof())
         return cli::usageFailure(call.command, QStringLiteral("o extrato %1 não existe").arg(statementOption));
-    if (extrato.value(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).toDouble() != call.accountKey())
+    if (db::keyOf(extrato.value(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))) != call.accountKey())
         return cli::usageFailure(call.command, QStringLiteral("o extrato %1 não é da conta corrente %2")
                                                    .arg(statementOption, call.options.value(QStringLiteral("account"))));
     const QDate day = extrato.value(QStringLiteral("DATA_MOVIMENTO")).toDate();
@@ -94,7 +94,7 @@ Outcome conference(const Call &call)
     openList(lista, call.accountKey(), from, to);
     int current = -1;
     for (int row = 0; row < lista.recordCount() && current < 0; ++row)
-        if (lista.value(row, lista.fieldIndex(QStringLiteral("ID_EXTRATO_BANCARIO"))).toDouble() == id)
+        if (db::keyOf(lista.value(row, lista.fieldIndex(QStringLiteral("ID_EXTRATO_BANCARIO")))) == id)
             current = row;
     if (current < 0)
         return cli::usageFailure(call.command, QStringLiteral("o extrato %1 não está no período de %2 a %3")

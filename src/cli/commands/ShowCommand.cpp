@@ -1,13 +1,14 @@
 // extrato show: lists what the ERP database holds for the module: companies, current accounts
 // and statements with their item counts and totals.
+#include "Cents.h"
 #include "CommandLine.h"
 #include "DatabaseSession.h"
+#include "DisplayFormat.h"
 #include "ErpDatabase.h"
 #include "ModuleError.h"
 #include "Query.h"
 
 #include <QDate>
-#include <QLocale>
 
 namespace {
 
@@ -54,7 +55,7 @@ QString withDigit(const QVariant &number, const QVariant &digit)
 
 QString money(const QVariant &value)
 {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value.toDouble(), 'f', 2);
+    return db::formatMoney(QStringLiteral("#,0.00"), db::Cents::fromVariant(value));
 }
 
 QString situacao(const QString &code)
