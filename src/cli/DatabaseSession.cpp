@@ -1,5 +1,6 @@
 #include "DatabaseSession.h"
 
+#include "DataBaseName.h"
 #include "ModuleError.h"
 
 namespace cli {
@@ -11,7 +12,7 @@ const QString SessionName = QStringLiteral("extrato");
 } // namespace
 
 DatabaseSession::DatabaseSession(const erp::DatabaseUrl &url, erp::SessionMode mode)
-    : m_session(erp::openSession(url, SessionName, mode)), m_connection(std::make_unique<db::Connection>(QStringLiteral("Data_Base")))
+    : m_session(erp::openSession(url, SessionName, mode)), m_connection(std::make_unique<db::Connection>(db::DataBaseName))
 {
     m_connection->attach(m_session);
 }

@@ -11,7 +11,7 @@
 namespace cli {
 
 // The tool's session on the ERP database for one command, with the module's connection
-// "Data_Base" attached to it; both are closed when it goes.
+// db::DataBaseName attached to it; both are closed when it goes.
 class DatabaseSession
 {
 public:

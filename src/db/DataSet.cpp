@@ -1,6 +1,7 @@
 #include "DataSet.h"
 
 #include "Connection.h"
+#include "DataBaseName.h"
 #include "ModuleError.h"
 #include "Query.h"
 #include "SqlText.h"
@@ -121,7 +122,7 @@ QVariant asDeclared(FieldType type, const QVariant &value)
 
 // the name is spelt here, not kept in a static: data sets are made while the module loads, before
 // this file's statics may exist
-DataSet::DataSet(QObject *parent) : DataSet(QStringLiteral("Data_Base"), parent) {}
+DataSet::DataSet(QObject *parent) : DataSet(DataBaseName, parent) {}
 
 DataSet::DataSet(const QString &connectionName, QObject *parent) : QObject(parent), m_connectionName(connectionName) {}
 

@@ -55,7 +55,7 @@ public:
     explicit DataSet(const QString &connectionName, QObject *parent = nullptr);
     ~DataSet() override;
 
-    // The named connection it runs on ("Data_Base" unless told otherwise); changing it closes.
+    // The named connection it runs on (DataBaseName unless told otherwise); changing it closes.
     const QString &connectionName() const { return m_connectionName; }
     void setConnectionName(const QString &name);
     Connection &connection() const;

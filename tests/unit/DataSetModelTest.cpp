@@ -38,7 +38,7 @@ protected:
         run("INSERT INTO lancamento VALUES (1, 'Tarifa', -12.5)");
         run("INSERT INTO lancamento VALUES (2, 'Depósito', 1500)");
         run("INSERT INTO lancamento VALUES (3, 'Cheque', -250.75)");
-        connection = std::make_unique<db::Connection>(QStringLiteral("Data_Base"));
+        connection = std::make_unique<db::Connection>(db::DataBaseName);
         connection->attach(session);
 
         dataSet = std::make_unique<DataSet>();
