@@ -47,8 +47,6 @@ public:
     const QVariant &sequencialContaCorrente() const { return m_sequencial; }
     // PesquisarConta: the field must be resolved again when it is next left.
     bool pesquisarConta() const { return m_pesquisarConta; }
-    // v_conta_duplicada: the number typed belongs to several accounts of the company.
-    bool contaDuplicada() const { return m_contaDuplicada; }
     const QString &accountText() const { return m_text; }
     const AccountLabels &labels() const { return m_labels; }
     // An account is shown when its bank code label is neither empty nor "-".
@@ -78,6 +76,7 @@ private:
     Search m_search;
     QVariant m_sequencial;
     bool m_pesquisarConta = false;
+    // v_conta_duplicada: the number typed belongs to several accounts of the company.
     bool m_contaDuplicada = false;
     QString m_text;
     AccountLabels m_labels;
