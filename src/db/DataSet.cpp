@@ -15,10 +15,6 @@
 
 namespace db {
 
-namespace {
-
-const QString DateFormat = QStringLiteral("dd/MM/yyyy");
-
 bool isIntegerType(int typeId)
 {
     switch (typeId) {
@@ -38,6 +34,10 @@ bool isIntegerType(int typeId)
         return false;
     }
 }
+
+namespace {
+
+const QString DateFormat = QStringLiteral("dd/MM/yyyy");
 
 bool isFloatType(int typeId)
 {

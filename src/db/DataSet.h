@@ -22,6 +22,9 @@ class Query;
 // NUMERIC with two decimals, or a field the screen declares so. Otherwise the values read tell.
 enum class FieldType { Unknown, Boolean, Integer, Float, Money, Text, Date, DateTime, Blob };
 
+// Whether values of the meta type are whole numbers (of any width, signed or not).
+bool isIntegerType(int typeId);
+
 // One field of the current record, as the check "was this record changed?" needs it.
 struct FieldChange
 {
