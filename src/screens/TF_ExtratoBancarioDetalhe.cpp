@@ -635,7 +635,8 @@ bool TF_ExtratoBancarioDetalhe::apply(const ItemOutcome &outcome)
 {
     if (editingItem())
         outcome.applyTo(*Q_Item);
-    outcome.showMessage();
+    if (outcome.message)
+        MessageService::show(*outcome.message);
     if (outcome.runChangeAction)
         b_ModificaClick();
     if (outcome.focus)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Notice.h"
+
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -31,9 +33,11 @@ public:
     // null when nothing was chosen.
     using Search = std::function<QVariant(const QString &sql)>;
 
-    // What a step asks of the screen besides showing the new state.
+    // What a step asks of the screen besides showing the new state. The screen shows the notice first,
+    // before anything of the new state.
     struct Outcome
     {
+        std::optional<Notice> notice;
         std::optional<bool> novoAvailable; // New made available (unless the user may not insert) or unavailable
         bool importUnavailable = false;
         bool focusAccountField = false;
