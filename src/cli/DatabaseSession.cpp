@@ -31,6 +31,27 @@ OptionHelp databaseOption()
                            "de PGPASSWORD ou de ~/.pgpass)")};
 }
 
+QString layoutArgument()
+{
+    return QStringLiteral("--layout febraban|ofx|txt");
+}
+
+QString accountArgument()
+{
+    return QStringLiteral("--account CONTA");
+}
+
+OptionHelp layoutOption(const QString &meaning)
+{
+    return {layoutArgument(), meaning};
+}
+
+OptionHelp accountOption(const QString &whichAccount)
+{
+    return {accountArgument(), whichAccount + QStringLiteral(": o sequencial que extrato show lista, ou o número com o "
+                                                             "dígito (54321-0) quando ele é de uma só conta")};
+}
+
 std::optional<erp::DatabaseUrl> databaseUrl(const Command &command, const Options &options)
 {
     try {
