@@ -77,9 +77,9 @@ private:
     void showHeader();
 
     // Q_Item's handlers.
-    void Q_ItemBeforeInsert();
+    db::DataSet::Decision Q_ItemBeforeInsert();
     void Q_ItemNewRecord();
-    void Q_ItemBeforePost();
+    db::DataSet::Decision Q_ItemBeforePost();
     void Q_ItemAfterPost();
     void Q_ItemAfterDelete();
     void Q_ItemAfterScroll();

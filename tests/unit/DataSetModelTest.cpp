@@ -1,7 +1,6 @@
 #include "Connection.h"
 #include "DataSetModel.h"
 #include "ScriptedResponder.h"
-#include "ModuleError.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -192,7 +191,8 @@ TEST_F(DataSetModelTest, TheViewsCurrentRowAndTheDataSetsMoveTogether)
 
     dataSet->edit();
     dataSet->setValue(QStringLiteral("historico"), QString()); // fine for the cache
-    QObject::connect(dataSet.get(), &DataSet::beforePost, [] { throw ModuleError(QStringLiteral("Histórico obrigatório")); });
+    dataSet->setBeforeHandler(DataSet::BeforeEvent::Post,
+                              [] { return DataSet::Decision(db::Refusal{QStringLiteral("Histórico obrigatório")}); });
     ScriptedResponder messages;
     EXPECT_NO_THROW(selection.setCurrentIndex(model->index(2, 0), QItemSelectionModel::ClearAndSelect));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Histórico obrigatório")});
