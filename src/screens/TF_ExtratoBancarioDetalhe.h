@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataSet.h"
 #include "ItemOutcome.h"
 #include "ItemValues.h"
 #include "TF_DetailGrid5.h"
@@ -15,7 +16,6 @@ class QPushButton;
 class QRadioButton;
 
 namespace db {
-class DataSet;
 class UpdateSql;
 }
 
