@@ -37,7 +37,7 @@ public:
     // before anything of the new state.
     struct Outcome
     {
-        std::optional<Notice> notice;
+        std::optional<Notice> notice = std::nullopt;
         std::optional<bool> novoAvailable; // New made available (unless the user may not insert) or unavailable
         bool importUnavailable = false;
         bool focusAccountField = false;

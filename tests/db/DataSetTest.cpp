@@ -208,14 +208,14 @@ struct EventLog
                 return DataSet::Decision();
             });
         }
-        const std::vector<std::pair<const char *, void (DataSet::*)()>> signals{
+        const std::vector<std::pair<const char *, void (DataSet::*)()>> notifications{
             {"afterOpen", &DataSet::afterOpen},     {"afterClose", &DataSet::afterClose},
             {"afterScroll", &DataSet::afterScroll}, {"afterInsert", &DataSet::afterInsert},
             {"onNewRecord", &DataSet::onNewRecord}, {"afterEdit", &DataSet::afterEdit},
             {"afterPost", &DataSet::afterPost},     {"afterCancel", &DataSet::afterCancel},
             {"afterDelete", &DataSet::afterDelete},
         };
-        for (const auto &[name, signal] : signals) {
+        for (const auto &[name, signal] : notifications) {
             const QString text = QString::fromLatin1(name);
             QObject::connect(&dataSet, signal, &dataSet, [this, text] { names << text; });
         }
