@@ -81,10 +81,10 @@ public:
 
     const erp::DatabaseUrl &url() const { return m_url; }
 
-    // The module's connection "Data_Base" on a session of this database, reached at the address given.
+    // The module's connection (db::DataBaseName) on a session of this database, reached at the address given.
     void openModuleSession(const erp::DatabaseUrl &address)
     {
-        m_connection = std::make_unique<db::Connection>(QStringLiteral("Data_Base"));
+        m_connection = std::make_unique<db::Connection>(db::DataBaseName);
         m_connection->attach(erp::openSession(address, SessionName));
     }
 

@@ -34,7 +34,7 @@ ScaleDatabase::ScaleDatabase(erp::DatabaseUrl::Engine engine, int items)
     }
     m_session = erp::openSession(m_url, SessionName, erp::SessionMode::CreateIfMissing);
     erp::createSchema(m_session, QStringLiteral("bench"));
-    m_connection = std::make_unique<db::Connection>(QStringLiteral("Data_Base"));
+    m_connection = std::make_unique<db::Connection>(db::DataBaseName);
     m_connection->attach(m_session);
     fill(items);
 }

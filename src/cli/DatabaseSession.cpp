@@ -1,5 +1,6 @@
 #include "DatabaseSession.h"
 
+#include "DataBaseName.h"
 #include "ModuleError.h"
 
 namespace cli {
@@ -11,7 +12,7 @@ const QString SessionName = QStringLiteral("extrato");
 } // namespace
 
 DatabaseSession::DatabaseSession(const erp::DatabaseUrl &url, erp::SessionMode mode)
-    : m_session(erp::openSession(url, SessionName, mode)), m_connection(std::make_unique<db::Connection>(QStringLiteral("Data_Base")))
+    : m_session(erp::openSession(url, SessionName, mode)), m_connection(std::make_unique<db::Connection>(db::DataBaseName))
 {
     m_connection->attach(m_session);
 }
@@ -28,6 +29,27 @@ OptionHelp databaseOption()
     return {QStringLiteral("--db URL"),
             QStringLiteral("o banco de dados do ERP: sqlite:PASTA ou postgresql://usuário@servidor:porta/banco (a senha vem "
                            "de PGPASSWORD ou de ~/.pgpass)")};
+}
+
+QString layoutArgument()
+{
+    return QStringLiteral("--layout febraban|ofx|txt");
+}
+
+QString accountArgument()
+{
+    return QStringLiteral("--account CONTA");
+}
+
+OptionHelp layoutOption(const QString &meaning)
+{
+    return {layoutArgument(), meaning};
+}
+
+OptionHelp accountOption(const QString &whichAccount)
+{
+    return {accountArgument(), whichAccount + QStringLiteral(": o sequencial que extrato show lista, ou o número com o "
+                                                             "dígito (54321-0) quando ele é de uma só conta")};
 }
 
 std::optional<erp::DatabaseUrl> databaseUrl(const Command &command, const Options &options)

@@ -11,7 +11,7 @@
 namespace cli {
 
 // The tool's session on the ERP database for one command, with the module's connection
-// "Data_Base" attached to it; both are closed when it goes.
+// db::DataBaseName attached to it; both are closed when it goes.
 class DatabaseSession
 {
 public:
@@ -31,6 +31,13 @@ private:
 
 // The help of --db, which every verb on the database takes.
 OptionHelp databaseOption();
+// The help of the options that name a statement file's layout and a current account, as several verbs
+// take them: the argument as usages show it, and the option with what it is to the verb.
+QString layoutArgument(); // "--layout febraban|ofx|txt"
+QString accountArgument(); // "--account CONTA"
+OptionHelp layoutOption(const QString &meaning);
+// whichAccount: how the verb calls the account, such as "a conta corrente".
+OptionHelp accountOption(const QString &whichAccount);
 
 // The address given with --db; a wrong one is reported as a wrong call of the command.
 std::optional<erp::DatabaseUrl> databaseUrl(const Command &command, const Options &options);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataBaseName.h"
 #include "Dialect.h"
 
 #include <QObject>
@@ -20,7 +21,7 @@ struct WriteLock
     qint64 key = 0;
 };
 
-// A named database connection ("Data_Base"). It is either attached to a connection the host
+// A named database connection (the module's is DataBaseName). It is either attached to a connection the host
 // already opened (sharing that session and its transaction; detaching only forgets it) or
 // opened by itself from its key=value parameter list, after which the after-connect steps run.
 class Connection : public QObject

@@ -1,6 +1,7 @@
 #include "DataSet.h"
 
 #include "Connection.h"
+#include "DataBaseName.h"
 #include "ModuleError.h"
 #include "Query.h"
 #include "SqlText.h"
@@ -13,10 +14,6 @@
 #include <cmath>
 
 namespace db {
-
-namespace {
-
-const QString DateFormat = QStringLiteral("dd/MM/yyyy");
 
 bool isIntegerType(int typeId)
 {
@@ -37,6 +34,10 @@ bool isIntegerType(int typeId)
         return false;
     }
 }
+
+namespace {
+
+const QString DateFormat = QStringLiteral("dd/MM/yyyy");
 
 bool isFloatType(int typeId)
 {
@@ -121,7 +122,7 @@ QVariant asDeclared(FieldType type, const QVariant &value)
 
 // the name is spelt here, not kept in a static: data sets are made while the module loads, before
 // this file's statics may exist
-DataSet::DataSet(QObject *parent) : DataSet(QStringLiteral("Data_Base"), parent) {}
+DataSet::DataSet(QObject *parent) : DataSet(DataBaseName, parent) {}
 
 DataSet::DataSet(const QString &connectionName, QObject *parent) : QObject(parent), m_connectionName(connectionName) {}
 
@@ -184,7 +185,7 @@ void DataSet::open()
 {
     if (isOpen())
         return;
-    Q_EMIT beforeOpen();
+    askBefore(BeforeEvent::Open);
 
     Connection &connection = this->connection();
     if (!m_query || m_queryConnection != &connection) {
@@ -252,7 +253,7 @@ void DataSet::close()
 {
     if (!isOpen())
         return;
-    Q_EMIT beforeClose();
+    askBefore(BeforeEvent::Close);
     closeCache();
     Q_EMIT afterClose();
 }
@@ -285,7 +286,9 @@ void DataSet::onConnectionClosing()
     if (!isOpen())
         return;
     try {
-        Q_EMIT beforeClose();
+        // the handler hears of it, but cannot keep the data set open on a session that is gone
+        if (const BeforeHandler handler = m_beforeHandlers[size_t(BeforeEvent::Close)])
+            handler();
     } catch (const std::exception &error) {
         qWarning("Fechamento da conexão: %s", error.what());
     }
@@ -624,7 +627,7 @@ void DataSet::insertRow(bool atEnd)
 {
     requireOpen();
     checkBrowseMode();
-    Q_EMIT beforeInsert();
+    askBefore(BeforeEvent::Insert);
 
     const int position = atEnd || m_current < 0 ? recordCount() : m_current;
     m_rowBeforeInsert = m_current;
@@ -660,7 +663,7 @@ void DataSet::edit()
         insert();
         return;
     }
-    Q_EMIT beforeEdit();
+    askBefore(BeforeEvent::Edit);
     m_buffer = m_rows[size_t(m_current)]->current;
     m_blobModified = QVector<bool>(fieldCount(), false);
     m_modified = false;
@@ -690,7 +693,7 @@ void DataSet::post()
 {
     if (m_state != State::Insert && m_state != State::Edit)
         return;
-    Q_EMIT beforePost();
+    askBefore(BeforeEvent::Post);
     Row &row = *m_rows[size_t(m_current)];
     const bool inserting = m_state == State::Insert;
     if (m_cachedUpdates) {
@@ -711,7 +714,7 @@ void DataSet::cancel()
 {
     if (m_state != State::Insert && m_state != State::Edit)
         return;
-    Q_EMIT beforeCancel();
+    askBefore(BeforeEvent::Cancel);
     const bool wasInsert = m_state == State::Insert;
     m_state = State::Browse;
     clearEditBuffer();
@@ -736,7 +739,7 @@ void DataSet::deleteRecord()
     }
     if (isEmpty())
         throw ModuleError(QStringLiteral("Não há registro para excluir."));
-    Q_EMIT beforeDelete();
+    askBefore(BeforeEvent::Delete);
     const int position = m_current;
     if (!m_cachedUpdates) {
         const Row &row = *m_rows[size_t(position)];
@@ -752,6 +755,24 @@ void DataSet::deleteRecord()
     setPosition(std::min(position, recordCount() - 1), isEmpty(), isEmpty());
     Q_EMIT afterDelete();
     Q_EMIT afterScroll();
+}
+
+void DataSet::setBeforeHandler(BeforeEvent event, BeforeHandler handler)
+{
+    m_beforeHandlers[size_t(event)] = std::move(handler);
+}
+
+void DataSet::askBefore(BeforeEvent event)
+{
+    // a copy: the handler may replace itself while it runs
+    const BeforeHandler handler = m_beforeHandlers[size_t(event)];
+    if (!handler)
+        return;
+    if (const Decision decision = handler()) {
+        if (decision->text.isEmpty())
+            throw Abort();
+        throw ModuleError(decision->text);
+    }
 }
 
 void DataSet::clearEditBuffer()

@@ -10,7 +10,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -21,6 +24,9 @@ class Query;
 // What a field holds. Money is an exact amount (values are Cents): a column the engine declares
 // NUMERIC with two decimals, or a field the screen declares so. Otherwise the values read tell.
 enum class FieldType { Unknown, Boolean, Integer, Float, Money, Text, Date, DateTime, Blob };
+
+// Whether values of the meta type are whole numbers (of any width, signed or not).
+bool isIntegerType(int typeId);
 
 // One field of the current record, as the check "was this record changed?" needs it.
 struct FieldChange
@@ -33,16 +39,31 @@ struct FieldChange
     bool blobModified = false;
 };
 
+// Why a "before" handler stops the action about to happen: the text for the user, or none when the
+// handler has told the user already.
+struct Refusal
+{
+    QString text;
+};
+
 // A query whose rows live in a client-side cache: navigation, the states browse/insert/edit, the
 // value read and the current value of every field, display formats, and cached updates written
-// through an UpdateSql. Events are signals; a "before" handler stops its action by throwing
-// ModuleError, leaving the data set as it was.
+// through an UpdateSql. What happened is told by signals; whether an action may happen is asked of
+// its "before" handler, which returns its decision.
 class DataSet : public QObject
 {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Insert, Edit };
     enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+
+    // The actions a "before" handler is asked about.
+    enum class BeforeEvent { Open, Close, Insert, Edit, Post, Cancel, Delete };
+    // Nothing lets the action go on. A refusal stops it with the data set left as it was, and the
+    // action throws the refusal's text as a ModuleError (an Abort when there is no text); what the
+    // handler itself throws passes on to the action's caller in the same way.
+    using Decision = std::optional<Refusal>;
+    using BeforeHandler = std::function<Decision()>;
 
     struct RecordChanges
     {
@@ -55,7 +76,7 @@ public:
     explicit DataSet(const QString &connectionName, QObject *parent = nullptr);
     ~DataSet() override;
 
-    // The named connection it runs on ("Data_Base" unless told otherwise); changing it closes.
+    // The named connection it runs on (DataBaseName unless told otherwise); changing it closes.
     const QString &connectionName() const { return m_connectionName; }
     void setConnectionName(const QString &name);
     Connection &connection() const;
@@ -147,22 +168,18 @@ public:
     // The current record's state and fields, for the service that tells whether it was changed.
     RecordChanges registroModificado() const;
 
+    // One handler per event; an empty one asks nothing.
+    void setBeforeHandler(BeforeEvent event, BeforeHandler handler);
+
 Q_SIGNALS:
-    void beforeOpen();
     void afterOpen();
-    void beforeClose();
     void afterClose();
     void afterScroll();
-    void beforeInsert();
     void afterInsert();
     void onNewRecord();
-    void beforeEdit();
     void afterEdit();
-    void beforePost();
     void afterPost();
-    void beforeCancel();
     void afterCancel();
-    void beforeDelete();
     void afterDelete();
 
     // Changes of the cached rows, for views over the data set.
@@ -186,6 +203,8 @@ private:
     };
     using RowPointer = std::unique_ptr<Row>;
 
+    // Asks the event's handler and throws its refusal.
+    void askBefore(BeforeEvent event);
     void requireOpen() const;
     void requireEditing() const;
     int requireField(const QString &name) const;
@@ -211,6 +230,7 @@ private:
     QPointer<Connection> m_queryConnection;
     QPointer<UpdateSql> m_updateSql;
     bool m_cachedUpdates = true;
+    std::array<BeforeHandler, size_t(BeforeEvent::Delete) + 1> m_beforeHandlers; // by BeforeEvent
 
     State m_state = State::Inactive;
     QStringList m_fieldNames;

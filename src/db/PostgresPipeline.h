@@ -57,7 +57,6 @@ private:
     void queued(bool sent, Token token, qsizetype bytes, bool sync = false);
     void take(bool wait);
     bool readAnswers();
-    void waitForSocket();
     void lost(const QString &message);
 
     pg_conn *m_connection;

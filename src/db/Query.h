@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataBaseName.h"
 #include "SqlText.h"
 
 #include <QByteArray>
@@ -21,7 +22,7 @@ class Query
 {
 public:
     explicit Query(Connection &connection);
-    explicit Query(const QString &connectionName = QStringLiteral("Data_Base"));
+    explicit Query(const QString &connectionName = DataBaseName);
     Query(Connection &connection, const QString &sql);
     virtual ~Query();
 

@@ -17,7 +17,7 @@ class ServerBlock
 {
 public:
     explicit ServerBlock(Connection &connection);
-    explicit ServerBlock(const QString &connectionName = QStringLiteral("Data_Base"));
+    explicit ServerBlock(const QString &connectionName = DataBaseName);
 
     ServerBlock &add(const QString &statement);
     ServerBlock &addCommit();

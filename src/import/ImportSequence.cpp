@@ -46,7 +46,7 @@ std::unique_ptr<StatementSource> makeSource(const ReaderTraits &traits, const QB
 
 db::Connection &sessionConnection()
 {
-    return db::Connection::byName(QStringLiteral("Data_Base"));
+    return db::Connection::byName(db::DataBaseName);
 }
 
 ImportSequence::ImportSequence(db::Connection &connection, const ImportRequest &request, ReaderKind reader)

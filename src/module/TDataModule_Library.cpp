@@ -2,6 +2,7 @@
 
 #include "AfterConnect.h"
 #include "Connection.h"
+#include "DataBaseName.h"
 #include "ErpDatabase.h"
 #include "GridTexts.h"
 #include "LanguageDispatcher.h"
@@ -41,7 +42,7 @@ QSqlDatabase openOwnSession(const QStringList &parameters, const QString &qtConn
 TDataModule_Library::TDataModule_Library(QObject *parent)
     : QObject(parent),
       siLangDispatcher_Main(new LanguageDispatcher(this)),
-      Database1(new db::Connection(QStringLiteral("Data_Base"), this))
+      Database1(new db::Connection(db::DataBaseName, this))
 {
     setObjectName(QStringLiteral("DataModule_Library"));
     siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));

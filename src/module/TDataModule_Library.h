@@ -8,7 +8,7 @@ namespace db {
 class Connection;
 }
 
-// The data module: the connection "Data_Base" every query of the module runs on, and the language
+// The data module: the connection db::DataBaseName every query of the module runs on, and the language
 // dispatcher of the module's screens. Until DBSync hands over the host's parameters the connection
 // holds the module's own parameter list (configuration settings); opened by the module itself it
 // runs the after-connect steps, attached to the host's connection it does not.

@@ -27,7 +27,6 @@ public:
     const importer::StagedLine &line(int row) const { return m_lines.at(row); }
 
     void setHistoryEditable(bool editable);
-    bool historyEditable() const { return m_historyEditable; }
 
     // The change cache: the rows whose history was typed over, in row order, and what was typed.
     QList<int> changedRows() const;

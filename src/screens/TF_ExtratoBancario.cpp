@@ -358,6 +358,8 @@ void TF_ExtratoBancario::Edit_ContaExit()
 
 void TF_ExtratoBancario::applyAccountOutcome(const statement::AccountSelection::Outcome &outcome)
 {
+    if (outcome.notice)
+        MessageService::show(*outcome.notice);
     showAccount();
     if (outcome.novoAvailable)
         setNovoAvailable(*outcome.novoAvailable);

@@ -86,9 +86,9 @@ TF_ExtratoBancarioDetalhe::TF_ExtratoBancarioDetalhe(QWidget *parent)
     buildHeader();
     buildItems();
 
-    connectGuarded(Q_Item, &db::DataSet::beforeInsert, this, &TF_ExtratoBancarioDetalhe::Q_ItemBeforeInsert);
+    Q_Item->setBeforeHandler(db::DataSet::BeforeEvent::Insert, [this] { return Q_ItemBeforeInsert(); });
+    Q_Item->setBeforeHandler(db::DataSet::BeforeEvent::Post, [this] { return Q_ItemBeforePost(); });
     connectGuarded(Q_Item, &db::DataSet::onNewRecord, this, &TF_ExtratoBancarioDetalhe::Q_ItemNewRecord);
-    connect(Q_Item, &db::DataSet::beforePost, this, &TF_ExtratoBancarioDetalhe::Q_ItemBeforePost);
     connect(Q_Item, &db::DataSet::afterPost, this, &TF_ExtratoBancarioDetalhe::Q_ItemAfterPost);
     connect(Q_Item, &db::DataSet::afterDelete, this, &TF_ExtratoBancarioDetalhe::Q_ItemAfterDelete);
     connectGuarded(Q_Item, &db::DataSet::afterScroll, this, &TF_ExtratoBancarioDetalhe::Q_ItemAfterScroll);
@@ -420,12 +420,13 @@ void TF_ExtratoBancarioDetalhe::b_ExcluiClick()
     Q_Item->deleteRecord();
 }
 
-void TF_ExtratoBancarioDetalhe::Q_ItemBeforeInsert()
+db::DataSet::Decision TF_ExtratoBancarioDetalhe::Q_ItemBeforeInsert()
 {
     if (!m_permiteInserir)
-        throw Abort();
+        return db::Refusal{};
     // no key, no item: a missing sequence stops the insert before it begins
     m_nextItemKey = ProximoValorSequencia(QStringLiteral("VERTA_FIN.SQ_EXTRATO_BANCARIO_ITEM"));
+    return std::nullopt;
 }
 
 void TF_ExtratoBancarioDetalhe::Q_ItemNewRecord()
@@ -437,14 +438,15 @@ void TF_ExtratoBancarioDetalhe::Q_ItemNewRecord()
     Q_Item->setValue(itemField(ItemColumn::Origem), QStringLiteral("Manual"));
 }
 
-void TF_ExtratoBancarioDetalhe::Q_ItemBeforePost()
+db::DataSet::Decision TF_ExtratoBancarioDetalhe::Q_ItemBeforePost()
 {
     // whatever started the item, its statement is written before it
     if (!headerStored())
         saveHeader();
     const ItemOutcome outcome = statement::ItemChecks(context()).beforePost(statement::ItemValues::of(*Q_Item));
     if (!apply(outcome))
-        throw Abort();
+        return db::Refusal{}; // its message is shown
+    return std::nullopt;
 }
 
 void TF_ExtratoBancarioDetalhe::Q_ItemAfterPost()
@@ -635,7 +637,8 @@ bool TF_ExtratoBancarioDetalhe::apply(const ItemOutcome &outcome)
 {
     if (editingItem())
         outcome.applyTo(*Q_Item);
-    outcome.showMessage();
+    if (outcome.message)
+        MessageService::show(*outcome.message);
     if (outcome.runChangeAction)
         b_ModificaClick();
     if (outcome.focus)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataSet.h"
 #include "ItemOutcome.h"
 #include "ItemValues.h"
 #include "TF_DetailGrid5.h"
@@ -15,7 +16,6 @@ class QPushButton;
 class QRadioButton;
 
 namespace db {
-class DataSet;
 class UpdateSql;
 }
 
@@ -77,9 +77,9 @@ private:
     void showHeader();
 
     // Q_Item's handlers.
-    void Q_ItemBeforeInsert();
+    db::DataSet::Decision Q_ItemBeforeInsert();
     void Q_ItemNewRecord();
-    void Q_ItemBeforePost();
+    db::DataSet::Decision Q_ItemBeforePost();
     void Q_ItemAfterPost();
     void Q_ItemAfterDelete();
     void Q_ItemAfterScroll();

@@ -1,12 +1,11 @@
 #include "SharedServices.h"
 
 #include "Connection.h"
+#include "DataBaseName.h"
 #include "ModuleError.h"
 #include "Query.h"
 
 namespace {
-
-const QString DataBase = QStringLiteral("Data_Base");
 
 // The engines hand a date-time back either typed or as ISO text.
 QDateTime toDateTime(const QVariant &value)
@@ -33,7 +32,7 @@ QVariant firstValue(db::Query &query)
 
 QDateTime DataHoraServidor()
 {
-    db::Query query(DataBase);
+    db::Query query(db::DataBaseName);
     query.setSql(QStringLiteral("SELECT SYSDATE() \"Data\" FROM DUAL"));
     query.open();
     return toDateTime(query.value(QStringLiteral("Data")));
@@ -41,7 +40,7 @@ QDateTime DataHoraServidor()
 
 QString UsuarioConectado()
 {
-    db::Query query(DataBase);
+    db::Query query(db::DataBaseName);
     query.setSql(QStringLiteral("select usuario_conectado() \"USER\" from dual"));
     query.open();
     return query.value(QStringLiteral("USER")).toString();
@@ -49,7 +48,7 @@ QString UsuarioConectado()
 
 int EmpresaCorrente()
 {
-    db::Query query(DataBase);
+    db::Query query(db::DataBaseName);
     query.setSql(QStringLiteral("select pkg_verta_get_empresa() EMPRESA from dual"));
     query.open();
     return query.value(QStringLiteral("EMPRESA")).toInt();
@@ -62,7 +61,7 @@ QVariant ValorCampo(const QString &table, const QString &column, const QString &
                       + keyColumn + QStringLiteral(" = :1")};
     if (!condition.isEmpty())
         lines << QStringLiteral("AND (") + condition + QStringLiteral(")");
-    db::Query query(DataBase);
+    db::Query query(db::DataBaseName);
     query.setSql(lines);
     query.setParam(QStringLiteral("1"), keyValue.isNull() ? QVariant() : QVariant(keyValue.toString()));
     return firstValue(query);
@@ -70,7 +69,7 @@ QVariant ValorCampo(const QString &table, const QString &column, const QString &
 
 QVariant ValorConfiguracao(const QString &column)
 {
-    db::Query query(DataBase);
+    db::Query query(db::DataBaseName);
     query.setSql(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM VERTA.CONFIG_VERTA"));
     return firstValue(query);
 }
@@ -85,7 +84,7 @@ QList<db::Key> ProximosValoresSequencia(const QString &sequenceName, int count)
     const QString name = sequenceName.trimmed();
     QList<db::Key> values;
     try {
-        db::Query query(DataBase);
+        db::Query query(db::DataBaseName);
         // the name travels as a bound value; the engine resolves it to the sequence
         query.setSql(count == 1 ? QStringLiteral("SELECT nextval(:SEQUENCIA) SEQUENCIAL FROM DUAL")
                                 : QStringLiteral("WITH RECURSIVE vez (n) AS (SELECT 1 FROM DUAL UNION ALL\n"
@@ -113,7 +112,7 @@ QList<db::Key> ProximosValoresSequencia(const QString &sequenceName, int count)
 QImage LogotipoEmpresa()
 {
     try {
-        db::Query query(DataBase);
+        db::Query query(db::DataBaseName);
         query.setSql(QStringList{QStringLiteral("SELECT LOGOTIPO FROM VERTA_FIS.EMPRESA"),
                                  QStringLiteral(" WHERE CODIGO_EMPRESA = pkg_verta_get_empresa()")});
         const QVariant logo = firstValue(query);
@@ -146,7 +145,7 @@ void InsereClausulaIn(int key, const QVariant &value)
     default:
         throw ModuleError(QStringLiteral("Tipo de dado inválido!"));
     }
-    db::Query query(DataBase);
+    db::Query query(db::DataBaseName);
     query.setSql(QStringList{QStringLiteral("INSERT INTO VERTA.CLAUSULA_IN ( CHAVE , ") + column,
                              QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
     query.setParam(QStringLiteral("CHAVE"), key);
@@ -157,7 +156,7 @@ void InsereClausulaIn(int key, const QVariant &value)
 
 void ExcluiClausulaIn(int key)
 {
-    db::Query query(DataBase);
+    db::Query query(db::DataBaseName);
     query.setSql(QStringLiteral("DELETE FROM VERTA.CLAUSULA_IN WHERE CHAVE = :Chave"));
     query.setParam(QStringLiteral("Chave"), key);
     query.exec();
@@ -170,7 +169,7 @@ QVariant IIf(const QVariant &condition, const QVariant &whenTrue, const QVariant
 
 QStringList LeParametrosSessao()
 {
-    db::Query query(DataBase);
+    db::Query query(db::DataBaseName);
     query.setSql(QStringLiteral("select * from verta.verta_session where name like '*BDE*%' order by n_value"));
     QStringList lines;
     for (query.open(); !query.eof(); query.next()) {
@@ -184,7 +183,7 @@ QStringList LeParametrosSessao()
 
 void SetEmpresa(db::Key codigoEmpresa)
 {
-    db::Query query(DataBase);
+    db::Query query(db::DataBaseName);
     query.setSql(QStringLiteral("SELECT pkg_verta_set_empresa(:empresa) FROM DUAL"));
     query.setParam(QStringLiteral("empresa"), codigoEmpresa);
     query.open();
@@ -192,7 +191,7 @@ void SetEmpresa(db::Key codigoEmpresa)
 
 Permissoes LePermissoes()
 {
-    db::Query query(DataBase);
+    db::Query query(db::DataBaseName);
     query.setSql(QStringLiteral("SELECT COALESCE(pkg_verta_get_no_insert(),0) NO_INSERT, "
                                 "COALESCE(pkg_verta_get_no_update(),0) NO_UPDATE, "
                                 "COALESCE(pkg_verta_get_no_delete(),0) NO_DELETE from DUAL"));

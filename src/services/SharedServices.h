@@ -13,7 +13,7 @@ class DataSet;
 }
 
 // The services every screen shares instead of one-off queries. Each runs its own temporary query
-// on the connection "Data_Base" and frees it before returning, also when it fails.
+// on the connection db::DataBaseName and frees it before returning, also when it fails.
 
 // The server's current date and time ("SELECT SYSDATE").
 QDateTime DataHoraServidor();

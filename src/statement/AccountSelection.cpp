@@ -1,7 +1,6 @@
 #include "AccountSelection.h"
 
 #include "DataSet.h"
-#include "MessageService.h"
 #include "ModuleError.h"
 #include "Query.h"
 #include "StatementQueries.h"
@@ -111,13 +110,14 @@ AccountSelection::Outcome AccountSelection::resolve(const QVariant &company)
                 select(key.value(0));
                 outcome.novoAvailable = true;
             } else {
-                MessageService::error(QStringLiteral("Conta não encontrada! Por favor, verifique!"));
+                outcome.notice = Notice{MessageKind::Error, QStringLiteral("Conta não encontrada! Por favor, verifique!")};
                 m_sequencial = QVariant();
                 m_labels = AccountLabels();
                 outcome.focusAccountField = true;
             }
         } else {
-            MessageService::error(QStringLiteral("Conta não encontrada ou não pertence a esta empresa! Por favor, verifique!"));
+            outcome.notice =
+                Notice{MessageKind::Error, QStringLiteral("Conta não encontrada ou não pertence a esta empresa! Por favor, verifique!")};
             m_text.clear();
             outcome.novoAvailable = false;
             outcome.focusAccountField = true;

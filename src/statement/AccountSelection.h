@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Notice.h"
+
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -31,9 +33,11 @@ public:
     // null when nothing was chosen.
     using Search = std::function<QVariant(const QString &sql)>;
 
-    // What a step asks of the screen besides showing the new state.
+    // What a step asks of the screen besides showing the new state. The screen shows the notice first,
+    // before anything of the new state.
     struct Outcome
     {
+        std::optional<Notice> notice = std::nullopt;
         std::optional<bool> novoAvailable; // New made available (unless the user may not insert) or unavailable
         bool importUnavailable = false;
         bool focusAccountField = false;
@@ -47,8 +51,6 @@ public:
     const QVariant &sequencialContaCorrente() const { return m_sequencial; }
     // PesquisarConta: the field must be resolved again when it is next left.
     bool pesquisarConta() const { return m_pesquisarConta; }
-    // v_conta_duplicada: the number typed belongs to several accounts of the company.
-    bool contaDuplicada() const { return m_contaDuplicada; }
     const QString &accountText() const { return m_text; }
     const AccountLabels &labels() const { return m_labels; }
     // An account is shown when its bank code label is neither empty nor "-".
@@ -78,6 +80,7 @@ private:
     Search m_search;
     QVariant m_sequencial;
     bool m_pesquisarConta = false;
+    // v_conta_duplicada: the number typed belongs to several accounts of the company.
     bool m_contaDuplicada = false;
     QString m_text;
     AccountLabels m_labels;

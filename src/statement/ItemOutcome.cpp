@@ -19,15 +19,9 @@ void ItemOutcome::applyTo(db::DataSet &items) const
         items.setValue(change.field, change.value);
 }
 
-void ItemOutcome::showMessage() const
-{
-    if (message)
-        MessageService::show(message->kind, message->text, MessageButtons::Ok);
-}
-
 ItemOutcome &ItemOutcome::refuse(MessageKind kind, const QString &text, std::optional<ItemColumn> focus)
 {
-    message = ItemMessage{kind, text};
+    message = Notice{kind, text};
     this->focus = focus;
     refused = true;
     return *this;

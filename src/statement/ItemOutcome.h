@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ItemValues.h"
-#include "MessageService.h"
+#include "Notice.h"
 
 #include <QList>
 #include <optional>
@@ -19,17 +19,11 @@ struct ItemFieldValue
     QVariant value;
 };
 
-struct ItemMessage
-{
-    MessageKind kind;
-    QString text;
-};
-
 // What a search pick or a check tells the entry screen to do. The searches and checks show nothing
 // themselves; the screen applies an outcome in this order:
 //   1. set the changes on the item (also when the action is refused: a refused history keeps the
 //      defaults of the new history, a refused post keeps a cleared cost object),
-//   2. show the message, if any, through MessageService (showMessage()),
+//   2. show the message, if any, with an OK button,
 //   3. when runChangeAction is set, run its change action (b_ModificaClick) as the user's Ctrl+M would,
 //   4. put the focus on the column named, if any,
 //   5. raise its insert permission flag when asked,
@@ -38,7 +32,7 @@ struct ItemMessage
 struct ItemOutcome
 {
     QList<ItemFieldValue> changes;
-    std::optional<ItemMessage> message;
+    std::optional<Notice> message;
     std::optional<ItemColumn> focus;
     bool refused = false;
     bool raiseInsertPermission = false;
@@ -50,8 +44,6 @@ struct ItemOutcome
 
     // Step 1 on an open Q_Item in insert or edit state.
     void applyTo(db::DataSet &items) const;
-    // Step 2: the message with an OK button.
-    void showMessage() const;
 
     // Refuses with a message, keeping the changes made so far.
     ItemOutcome &refuse(MessageKind kind, const QString &text, std::optional<ItemColumn> focus = std::nullopt);

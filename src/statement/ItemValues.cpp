@@ -26,29 +26,18 @@ ItemCode::ItemCode(const QVariant &value)
 {
     if (value.isNull())
         return;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
+    if (db::isIntegerType(value.typeId())) {
         m_empty = false;
         m_number = value.toLongLong(&m_isNumber);
         return;
-    case QMetaType::Double:
-    case QMetaType::Float: {
+    }
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
         m_empty = false;
         const double number = value.toDouble();
         // beyond 2^53 a double no longer holds every whole number
         m_isNumber = std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 9007199254740992.0;
         m_number = m_isNumber ? qint64(number) : 0;
         return;
-    }
-    default:
-        break;
     }
     const QString text = value.toString().trimmed();
     if (text.isEmpty())

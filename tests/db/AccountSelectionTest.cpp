@@ -14,6 +14,12 @@ namespace {
 
 const QString NotInCompany = QStringLiteral("Conta não encontrada ou não pertence a esta empresa! Por favor, verifique!");
 
+// The texts a step hands to the screen to show; the selection itself shows nothing.
+QStringList noticeTexts(const AccountSelection::Outcome &outcome)
+{
+    return outcome.notice ? QStringList{outcome.notice->text} : QStringList();
+}
+
 // Company 1: 100 "54321", the duplicates 101 and 102 "11111", the inactive 103 "22222", 105 "4'44";
 // company 2: 104 "33333".
 class AccountSelectionTest : public DatabaseTest
@@ -58,7 +64,7 @@ protected:
         return selection->leaveField(company);
     }
 
-    ScriptedResponder messages;
+    ScriptedResponder messages; // a message shown by the selection itself fails the test
     db::DataSet qConta;
     std::unique_ptr<AccountSelection> selection;
     QVariant pick;
@@ -77,7 +83,7 @@ struct Typed
     bool novo;
     bool refresh;
     bool focus;
-    QStringList messages;
+    QStringList notices;
 };
 
 TEST_P(AccountSelectionTest, TypedNumberIsResolvedWithinTheCompany)
@@ -94,7 +100,6 @@ TEST_P(AccountSelectionTest, TypedNumberIsResolvedWithinTheCompany)
     for (const Typed &c : cases) {
         SCOPED_TRACE(c.name);
         makeSelection();
-        messages.clear();
         offered.clear();
         pick = c.pick;
 
@@ -107,7 +112,7 @@ TEST_P(AccountSelectionTest, TypedNumberIsResolvedWithinTheCompany)
         EXPECT_EQ(outcome.refresh, c.refresh);
         EXPECT_EQ(outcome.focusAccountField, c.focus);
         EXPECT_EQ(outcome.importUnavailable, c.sequencial.isNull() && !c.focus);
-        EXPECT_EQ(messages.texts(), c.messages);
+        EXPECT_EQ(noticeTexts(outcome), c.notices);
         EXPECT_FALSE(selection->pesquisarConta());
     }
 }
@@ -131,8 +136,7 @@ TEST_P(AccountSelectionTest, UnknownNumberKeepsThePreviousAccountAndEmptiesTheFi
 {
     type(QStringLiteral("54321"));
     const AccountSelection::Outcome outcome = type(QStringLiteral("99999"));
-    EXPECT_EQ(messages.texts(), QStringList{NotInCompany});
-    EXPECT_EQ(messages.messages().at(0).kind, MessageKind::Error);
+    EXPECT_EQ(outcome.notice, (Notice{MessageKind::Error, NotInCompany}));
     EXPECT_EQ(selection->sequencialContaCorrente().toInt(), 100);
     EXPECT_EQ(selection->labels().nomeConta, QStringLiteral("Movimento"));
     EXPECT_EQ(selection->accountText(), QString());
@@ -148,11 +152,10 @@ TEST_P(AccountSelectionTest, FieldIsResolvedOnlyWhenMarked)
     const AccountSelection::Outcome unmarked = selection->leaveField(1);
     EXPECT_FALSE(unmarked.refresh);
     EXPECT_EQ(selection->sequencialContaCorrente().toInt(), 100);
-    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_FALSE(unmarked.notice);
 
     selection->markForResolution();
-    selection->leaveField(1);
-    EXPECT_EQ(messages.texts(), QStringList{NotInCompany});
+    EXPECT_EQ(noticeTexts(selection->leaveField(1)), QStringList{NotInCompany});
 }
 
 TEST_P(AccountSelectionTest, DatabaseFailureDuringResolutionClearsTheSelectionSilently)
@@ -160,7 +163,7 @@ TEST_P(AccountSelectionTest, DatabaseFailureDuringResolutionClearsTheSelectionSi
     type(QStringLiteral("54321"));
     database->exec(QStringLiteral("ALTER TABLE VERTA_FIN.AGENCIA RENAME TO AGENCIA_FORA"));
     const AccountSelection::Outcome outcome = type(QStringLiteral("54321"));
-    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_FALSE(outcome.notice);
     EXPECT_TRUE(selection->sequencialContaCorrente().isNull());
     EXPECT_EQ(selection->labels().codigoBanco, QStringLiteral("-"));
     EXPECT_FALSE(outcome.refresh);

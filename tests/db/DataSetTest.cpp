@@ -186,22 +186,36 @@ TEST_P(DataSetTest, EditOnAnEmptyDataSetInserts)
     EXPECT_EQ(dataSet->recordCount(), 1);
 }
 
-// Every event of the data set, recorded by name in the order they come.
+using Before = DataSet::BeforeEvent;
+
+// The "before" handlers of the data set, by name.
+const std::vector<std::pair<const char *, Before>> BeforeEvents{
+    {"beforeOpen", Before::Open}, {"beforeClose", Before::Close},   {"beforeInsert", Before::Insert},
+    {"beforeEdit", Before::Edit}, {"beforePost", Before::Post},     {"beforeCancel", Before::Cancel},
+    {"beforeDelete", Before::Delete},
+};
+
+// Every event of the data set, its "before" handlers asked and its signals, recorded by name in the
+// order they come.
 struct EventLog
 {
     explicit EventLog(DataSet &dataSet)
     {
-        const std::vector<std::pair<const char *, void (DataSet::*)()>> events{
-            {"beforeOpen", &DataSet::beforeOpen},     {"afterOpen", &DataSet::afterOpen},
-            {"beforeClose", &DataSet::beforeClose},   {"afterClose", &DataSet::afterClose},
-            {"afterScroll", &DataSet::afterScroll},   {"beforeInsert", &DataSet::beforeInsert},
-            {"afterInsert", &DataSet::afterInsert},   {"onNewRecord", &DataSet::onNewRecord},
-            {"beforeEdit", &DataSet::beforeEdit},     {"afterEdit", &DataSet::afterEdit},
-            {"beforePost", &DataSet::beforePost},     {"afterPost", &DataSet::afterPost},
-            {"beforeCancel", &DataSet::beforeCancel}, {"afterCancel", &DataSet::afterCancel},
-            {"beforeDelete", &DataSet::beforeDelete}, {"afterDelete", &DataSet::afterDelete},
+        for (const auto &[name, event] : BeforeEvents) {
+            const QString text = QString::fromLatin1(name);
+            dataSet.setBeforeHandler(event, [this, text] {
+                names << text;
+                return DataSet::Decision();
+            });
+        }
+        const std::vector<std::pair<const char *, void (DataSet::*)()>> notifications{
+            {"afterOpen", &DataSet::afterOpen},     {"afterClose", &DataSet::afterClose},
+            {"afterScroll", &DataSet::afterScroll}, {"afterInsert", &DataSet::afterInsert},
+            {"onNewRecord", &DataSet::onNewRecord}, {"afterEdit", &DataSet::afterEdit},
+            {"afterPost", &DataSet::afterPost},     {"afterCancel", &DataSet::afterCancel},
+            {"afterDelete", &DataSet::afterDelete},
         };
-        for (const auto &[name, signal] : events) {
+        for (const auto &[name, signal] : notifications) {
             const QString text = QString::fromLatin1(name);
             QObject::connect(&dataSet, signal, &dataSet, [this, text] { names << text; });
         }
@@ -273,10 +287,10 @@ TEST_P(DataSetTest, OpeningAnEmptyResultDoesNotScroll)
     EXPECT_EQ(log.names, QStringList({"beforeOpen", "afterOpen"}));
 }
 
-struct AbortCase
+struct RefusalCase
 {
     const char *name;
-    void (DataSet::*signal)();
+    Before event;
     std::function<void(DataSet &)> prepare;
     std::function<void(DataSet &)> action;
 };
@@ -292,32 +306,70 @@ QString snapshot(const DataSet &dataSet)
         .arg(int(dataSet.updatesPending()));
 }
 
-TEST_P(DataSetTest, ABeforeHandlerThatThrowsLeavesTheDataSetAsItWas)
+const std::vector<RefusalCase> RefusalCases{
+    {"beforeOpen", Before::Open, [](DataSet &d) { d.close(); }, [](DataSet &d) { d.open(); }},
+    {"beforeClose", Before::Close, nothing, [](DataSet &d) { d.close(); }},
+    {"beforeInsert", Before::Insert, nothing, [](DataSet &d) { d.insert(); }},
+    {"beforeEdit", Before::Edit, nothing, [](DataSet &d) { d.edit(); }},
+    {"beforePost", Before::Post, editName, [](DataSet &d) { d.post(); }},
+    {"beforePost on leaving", Before::Post, editName, [](DataSet &d) { d.next(); }},
+    {"beforeCancel", Before::Cancel, editName, [](DataSet &d) { d.cancel(); }},
+    {"beforeDelete", Before::Delete, nothing, [](DataSet &d) { d.deleteRecord(); }},
+};
+
+TEST_P(DataSetTest, ABeforeHandlersRefusalStopsTheActionWithItsTextAndLeavesTheDataSetAsItWas)
 {
-    const std::vector<AbortCase> cases{
-        {"beforeOpen", &DataSet::beforeOpen, [](DataSet &d) { d.close(); }, [](DataSet &d) { d.open(); }},
-        {"beforeClose", &DataSet::beforeClose, nothing, [](DataSet &d) { d.close(); }},
-        {"beforeInsert", &DataSet::beforeInsert, nothing, [](DataSet &d) { d.insert(); }},
-        {"onNewRecord", &DataSet::onNewRecord, [](DataSet &d) { d.next(); }, [](DataSet &d) { d.insert(); }},
-        {"beforeEdit", &DataSet::beforeEdit, nothing, [](DataSet &d) { d.edit(); }},
-        {"beforePost", &DataSet::beforePost, editName, [](DataSet &d) { d.post(); }},
-        {"beforePost on leaving", &DataSet::beforePost, editName, [](DataSet &d) { d.next(); }},
-        {"beforeCancel", &DataSet::beforeCancel, editName, [](DataSet &d) { d.cancel(); }},
-        {"beforeDelete", &DataSet::beforeDelete, nothing, [](DataSet &d) { d.deleteRecord(); }},
-    };
-    for (const AbortCase &c : cases) {
+    for (const RefusalCase &c : RefusalCases) {
         SCOPED_TRACE(c.name);
         auto dataSet = openDataSet();
         c.prepare(*dataSet);
         const QString before = snapshot(*dataSet);
-        const auto refusal = QObject::connect(dataSet.get(), c.signal, [] { throw ModuleError(QStringLiteral("recusado")); });
-        EXPECT_THROW(c.action(*dataSet), ModuleError);
+        dataSet->setBeforeHandler(c.event, [] { return db::Refusal{QStringLiteral("recusado")}; });
+        try {
+            c.action(*dataSet);
+            ADD_FAILURE() << "the action went through";
+        } catch (const Abort &) {
+            ADD_FAILURE() << "a refusal with a text is not silent";
+        } catch (const ModuleError &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("recusado"));
+        }
         EXPECT_EQ(snapshot(*dataSet), before);
 
-        QObject::disconnect(refusal);
+        dataSet->setBeforeHandler(c.event, [] { return db::Refusal{}; });
+        EXPECT_THROW(c.action(*dataSet), Abort) << "a refusal without a text stops the action silently";
+        EXPECT_EQ(snapshot(*dataSet), before);
+
+        dataSet->setBeforeHandler(c.event, nullptr);
         c.action(*dataSet);
         EXPECT_NE(snapshot(*dataSet), before) << "the same action goes through once the handler is gone";
     }
+}
+
+TEST_P(DataSetTest, WhatABeforeHandlerThrowsPassesOnAndLeavesTheDataSetAsItWas)
+{
+    for (const RefusalCase &c : RefusalCases) {
+        SCOPED_TRACE(c.name);
+        auto dataSet = openDataSet();
+        c.prepare(*dataSet);
+        const QString before = snapshot(*dataSet);
+        dataSet->setBeforeHandler(c.event, []() -> DataSet::Decision { throw DatabaseBusy(); });
+        EXPECT_THROW(c.action(*dataSet), DatabaseBusy);
+        EXPECT_EQ(snapshot(*dataSet), before);
+    }
+}
+
+TEST_P(DataSetTest, AFailingNewRecordHandlerTakesTheNewRowBack)
+{
+    auto dataSet = openDataSet();
+    dataSet->next();
+    const QString before = snapshot(*dataSet);
+    const auto failing = QObject::connect(dataSet.get(), &DataSet::onNewRecord, [] { throw ModuleError(QStringLiteral("recusado")); });
+    EXPECT_THROW(dataSet->insert(), ModuleError);
+    EXPECT_EQ(snapshot(*dataSet), before);
+
+    QObject::disconnect(failing);
+    dataSet->insert();
+    EXPECT_NE(snapshot(*dataSet), before) << "the same action goes through once the handler is gone";
 }
 
 TEST_P(DataSetTest, ClosesWhenItsConnectionClosesAndRunsOnItsNextSession)

@@ -4,7 +4,6 @@
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "ScriptedResponder.h"
-#include "ModuleError.h"
 #include "TF_Single_Form5.h"
 #include "TNumEdit.h"
 #include "TestDatabase.h"
@@ -269,9 +268,10 @@ TEST_P(DataGridTest, ARefusedValueShowsItsMessageAndTheCellKeepsTheFocus)
 TEST_P(DataGridTest, ARowThatCannotBeLeftKeepsTheGridOnIt)
 {
     ScriptedResponder messages;
-    QObject::connect(&dataSet, &DataSet::beforePost, [this] {
+    dataSet.setBeforeHandler(DataSet::BeforeEvent::Post, [this]() -> DataSet::Decision {
         if (dataSet.value(QStringLiteral("historico")).toString().isEmpty())
-            throw ModuleError(QStringLiteral("Informe o histórico!"));
+            return db::Refusal{QStringLiteral("Informe o histórico!")};
+        return std::nullopt;
     });
     edit(0, "historico");
     qobject_cast<QLineEdit *>(focused())->clear();

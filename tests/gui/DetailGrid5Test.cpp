@@ -152,6 +152,8 @@ TEST_P(DetailGrid5Test, AFailedSaveLeavesTheDatabaseAsItWasAndTheRowInEdit)
         });
         screen->AlteraRegistro(&table);
         EXPECT_FALSE(screen->isVisible());
+        EXPECT_EQ(messages.texts().size(), 2);
+        EXPECT_EQ(messages.texts().last(), QStringLiteral("Dados alterados. Deseja gravar o registro?")) << "leaving asks first";
         EXPECT_FALSE(table.updatesPending()) << "No drops the changes";
         EXPECT_EQ(history(), QStringLiteral("Tarifa"));
         EXPECT_EQ(tableRows(), original);
@@ -197,6 +199,7 @@ TEST_P(DetailGrid5Test, DeleteIsAllOrNothingAndAsksFirstWhenTold)
     table.moveTo(1);
     messages.queueAnswer(MessageAnswer::Yes);
     screen->ExcluiRegistro(&table, true);
+    EXPECT_EQ(messages.texts(), QStringList(2, QStringLiteral("Deseja excluir registro?")));
     EXPECT_EQ(tableRows(), QStringList({"1:Tarifa:12,50", "3:Cheque:250,75", "4:Aplicação:99,90"}));
     EXPECT_EQ(table.recordCount(), 3);
     EXPECT_FALSE(table.updatesPending());

@@ -293,6 +293,7 @@ TEST_P(StatementBrowserTest, DeletingATypedStatementAsksAndTakesItOffTheList)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM VERTA_FIN.EXTRATO_BANCARIO WHERE ID_EXTRATO_BANCARIO = 4")).toInt(), 1);
 
     QTest::mouseClick(button("B_Exclui"), Qt::LeftButton);
+    EXPECT_EQ(messages->texts(), QStringList(2, QStringLiteral("Deseja excluir registro?"))) << "asked again, answered Yes";
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM VERTA_FIN.EXTRATO_BANCARIO WHERE ID_EXTRATO_BANCARIO = 4")).toInt(), 0);
     EXPECT_EQ(mainTable().recordCount(), 2);
     EXPECT_EQ(rowOf(May2), -1);

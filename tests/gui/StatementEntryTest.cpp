@@ -213,6 +213,24 @@ TEST_P(StatementEntryTest, HeaderThatTheDatabaseRefusesStartsNoItem)
     EXPECT_FALSE(database->connection().inTransaction());
 }
 
+TEST_P(StatementEntryTest, MissingItemSequenceStartsNoItem)
+{
+    database->exec(GetParam() == testsupport::Engine::Postgres
+                       ? QStringLiteral("DROP SEQUENCE VERTA_FIN.SQ_EXTRATO_BANCARIO_ITEM")
+                       : QStringLiteral("DELETE FROM verta_fin.sequencia WHERE nome = 'SQ_EXTRATO_BANCARIO_ITEM'"));
+    open();
+    openStatement(QStringLiteral("41235"), May2, [&](Entry *entry) {
+        click(entry->b_Adiciona);
+        EXPECT_EQ(entry->Q_Item->state(), db::DataSet::State::Browse);
+        EXPECT_EQ(entry->Q_Item->recordCount(), 2);
+        click(toolButton(entry, "B_Sair"));
+    });
+    ASSERT_EQ(messages->messages().size(), 1);
+    EXPECT_EQ(messages->messages().first().kind, MessageKind::Error);
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Sequence VERTA_FIN.SQ_EXTRATO_BANCARIO_ITEM não existe!")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM VERTA_FIN.EXTRATO_BANCARIO_ITEM WHERE ID_EXTRATO_BANCARIO = 4")).toInt(), 2);
+}
+
 TEST_P(StatementEntryTest, ItemIsChangedWithItsActionAndWrittenWhenSaved)
 {
     open();

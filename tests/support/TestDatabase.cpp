@@ -66,7 +66,7 @@ TestDatabase::TestDatabase(Engine engine, bool demo) : m_engine(engine)
             main = erp::openSession(erp::DatabaseUrl::parse(m_url), m_mainSession);
             m_sessions << m_mainSession;
         }
-        m_connection = std::make_unique<db::Connection>(QStringLiteral("Data_Base"));
+        m_connection = std::make_unique<db::Connection>(db::DataBaseName);
         m_connection->attach(main);
     } catch (...) {
         release();

@@ -42,7 +42,7 @@ public:
     QString url() const; // for erp::openSession / the command-line tool
     QSqlDatabase session(); // the main session
     QSqlDatabase openSession(const QString &qtName); // one more session on the same database
-    db::Connection &connection(); // db::Connection "Data_Base" attached to session()
+    db::Connection &connection(); // db::Connection db::DataBaseName attached to session()
     void exec(const QString &sql, const QVariantMap &params = {}); // through db::Query, on session()
     QVariant scalar(const QString &sql, const QVariantMap &params = {});
     QStringList column(const QString &sql, const QVariantMap &params = {}); // the first column's rows, nulls as <null>

@@ -1,7 +1,6 @@
 #include "Connection.h"
 #include "DataSetModel.h"
 #include "ScriptedResponder.h"
-#include "ModuleError.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -38,7 +37,7 @@ protected:
         run("INSERT INTO lancamento VALUES (1, 'Tarifa', -12.5)");
         run("INSERT INTO lancamento VALUES (2, 'Depósito', 1500)");
         run("INSERT INTO lancamento VALUES (3, 'Cheque', -250.75)");
-        connection = std::make_unique<db::Connection>(QStringLiteral("Data_Base"));
+        connection = std::make_unique<db::Connection>(db::DataBaseName);
         connection->attach(session);
 
         dataSet = std::make_unique<DataSet>();
@@ -192,7 +191,8 @@ TEST_F(DataSetModelTest, TheViewsCurrentRowAndTheDataSetsMoveTogether)
 
     dataSet->edit();
     dataSet->setValue(QStringLiteral("historico"), QString()); // fine for the cache
-    QObject::connect(dataSet.get(), &DataSet::beforePost, [] { throw ModuleError(QStringLiteral("Histórico obrigatório")); });
+    dataSet->setBeforeHandler(DataSet::BeforeEvent::Post,
+                              [] { return DataSet::Decision(db::Refusal{QStringLiteral("Histórico obrigatório")}); });
     ScriptedResponder messages;
     EXPECT_NO_THROW(selection.setCurrentIndex(model->index(2, 0), QItemSelectionModel::ClearAndSelect));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Histórico obrigatório")});

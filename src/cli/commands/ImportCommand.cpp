@@ -177,16 +177,14 @@ int importFile(const cli::Command &command, QStringList arguments)
 
 const cli::Command Import{
     .verb = QStringLiteral("import"),
-    .usage = QStringLiteral("ARQUIVO --db URL --layout febraban|ofx|txt --account CONTA [--from DD/MM/AAAA --to DD/MM/AAAA] "
-                            "[--commit] [--json]"),
+    .usage = QStringLiteral("ARQUIVO --db URL ") + cli::layoutArgument() + u' ' + cli::accountArgument()
+             + QStringLiteral(" [--from DD/MM/AAAA --to DD/MM/AAAA] [--commit] [--json]"),
     .summary = QStringLiteral("importa um arquivo de extrato como a tela de importação: mostra os lançamentos, as "
                               "inconsistências e as mensagens; com --commit grava os extratos quando as verificações permitem"),
     .options = {cli::databaseOption(),
-                {QStringLiteral("--layout febraban|ofx|txt"),
-                 QStringLiteral("o leiaute do arquivo: Padrão Febraban de 240 colunas, OFX ou TXT de 200 colunas")},
-                {QStringLiteral("--account CONTA"),
-                 QStringLiteral("a conta corrente do extrato: o sequencial que extrato show lista, ou o número com o dígito "
-                                "(54321-0) quando ele é de uma só conta")},
+                cli::layoutOption(
+                    QStringLiteral("o leiaute do arquivo: Padrão Febraban de 240 colunas, OFX ou TXT de 200 colunas")),
+                cli::accountOption(QStringLiteral("a conta corrente do extrato")),
                 {QStringLiteral("--from DD/MM/AAAA"), QStringLiteral("primeiro dia do período a importar (com --to)")},
                 {QStringLiteral("--to DD/MM/AAAA"), QStringLiteral("último dia do período a importar (com --from)")},
                 {QStringLiteral("--commit"), QStringLiteral("grava os extratos quando não há inconsistências")},

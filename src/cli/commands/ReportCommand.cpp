@@ -218,21 +218,20 @@ int printReport(const cli::Command &command, QStringList arguments)
 
 const cli::Command Report{
     .verb = QStringLiteral("report"),
-    .usage = QStringLiteral("listing|conference|inconsistencies --db URL --account CONTA [--from DD/MM/AAAA --to DD/MM/AAAA] "
-                            "[--statement ID] [--file ARQUIVO --layout febraban|ofx|txt] --pdf SAIDA.pdf"),
+    .usage = QStringLiteral("listing|conference|inconsistencies --db URL ") + cli::accountArgument()
+             + QStringLiteral(" [--from DD/MM/AAAA --to DD/MM/AAAA] [--statement ID] [--file ARQUIVO ") + cli::layoutArgument()
+             + QStringLiteral("] --pdf SAIDA.pdf"),
     .summary = QStringLiteral("grava em PDF a listagem dos extratos da conta no período, a conferência de um extrato ou as "
                               "inconsistências de um arquivo de extrato preparado como na importação (sem gravar nada)"),
     .options = {cli::databaseOption(),
-                {QStringLiteral("--account CONTA"),
-                 QStringLiteral("a conta corrente: o sequencial que extrato show lista, ou o número com o dígito (54321-0) quando "
-                                "ele é de uma só conta")},
+                cli::accountOption(QStringLiteral("a conta corrente")),
                 {QStringLiteral("--from DD/MM/AAAA"),
                  QStringLiteral("primeiro dia do período (com --to); a listagem usa ontem e hoje pelo relógio do servidor sem ele, "
                                 "a conferência o dia do extrato, as inconsistências o arquivo todo")},
                 {QStringLiteral("--to DD/MM/AAAA"), QStringLiteral("último dia do período (com --from)")},
                 {QStringLiteral("--statement ID"), QStringLiteral("conference: o extrato (ID_EXTRATO_BANCARIO) a conferir")},
                 {QStringLiteral("--file ARQUIVO"), QStringLiteral("inconsistencies: o arquivo de extrato a preparar")},
-                {QStringLiteral("--layout febraban|ofx|txt"), QStringLiteral("inconsistencies: o leiaute do arquivo")},
+                cli::layoutOption(QStringLiteral("inconsistencies: o leiaute do arquivo")),
                 {QStringLiteral("--pdf SAIDA.pdf"), QStringLiteral("o arquivo PDF a gravar")}},
     .exitCodes = {{cli::Success, QStringLiteral("o relatório foi gravado")},
                   {cli::Failure, QStringLiteral("o banco ou o PDF não puderam ser usados, ou a importação parou no arquivo")},
