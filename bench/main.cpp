@@ -206,7 +206,7 @@ void importTable(Files &files, const QList<Engine> &engines, Report &report)
 {
     out() << "lançamentos por segundo; entre parênteses a razão sobre o piso medido agora (a 100.000, o melhor de "
           << RunsAtGoalSize << " execuções)\n"
-          << "motor       layout      lançam.  arquivo MB | ler+preparar      | +verificar        | gravar            | ponta a "
+          << "motor       layout            lançam.  arquivo MB | ler+preparar      | +verificar        | gravar            | ponta a "
              "ponta | memória MB (x arquivo)\n";
     out().flush();
     for (const Engine engine : engines) {
@@ -220,7 +220,7 @@ void importTable(Files &files, const QList<Engine> &engines, Report &report)
                     floor = best(floor, child(QStringLiteral("floor"), engine, layout, entries, path));
                 }
                 out() << QString::fromLatin1(engineName(engine)).leftJustified(11)
-                      << QString::fromLatin1(StatementFileGenerator::name(layout)).leftJustified(10)
+                      << QString::fromLatin1(StatementFileGenerator::name(layout)).leftJustified(16)
                       << QString::number(entries).rightJustified(9);
                 const QString name = label(engine, layout) + QStringLiteral(" %1").arg(entries);
                 if (!run || !floor) {
@@ -235,7 +235,7 @@ void importTable(Files &files, const QList<Engine> &engines, Report &report)
                       << " |" << rate(entries, run->commitMs) << ratio(run->commitMs, floor->commitMs) << " |"
                       << rate(entries, run->totalMs()).rightJustified(14) << " |" << QString::number(growth, 'f', 0).rightJustified(7)
                       << " (" << QString::number(growth / fileMb, 'f', 1) << "x)\n";
-                out() << QString(42, u' ') << "piso |" << rate(entries, floor->stageMs) << "         |                   |"
+                out() << QString(48, u' ') << "piso |" << rate(entries, floor->stageMs) << "         |                   |"
                       << rate(entries, floor->commitMs) << "         |\n";
                 out().flush();
                 if (entries != GoalSize)
@@ -266,7 +266,9 @@ void commandLineTable(Files &files, Report &report)
 {
     out() << "\nlinha de comando: extrato import ARQUIVO --json | programa, " << GoalSize
           << " lançamentos, sem gravar (o melhor de " << RunsAtGoalSize << ")\n"
-          << "motor       layout     ler+preparar ms  (piso)  +verificar ms  (piso)  memória MB (x arquivo)\n";
+          << QStringLiteral("motor").leftJustified(11) << QStringLiteral("layout").leftJustified(16)
+          << QStringLiteral("ler+preparar ms").rightJustified(16) << "  (piso)" << QStringLiteral("+verificar ms").rightJustified(15)
+          << "  (piso)" << QStringLiteral("memória MB").rightJustified(10) << " (x arquivo)\n";
     out().flush();
     for (const Layout layout : CommandLineLayouts) {
         const QString path = files.path(layout, GoalSize);
@@ -285,7 +287,7 @@ void commandLineTable(Files &files, Report &report)
         }
         const double fileMb = double(run->fileBytes) / 1048576.0;
         const double growth = megabytes(run->growthKb());
-        out() << QString::number(run->stageMs, 'f', 0).rightJustified(10) << ratio(run->stageMs, floor->stageMs)
+        out() << QString::number(run->stageMs, 'f', 0).rightJustified(16) << ratio(run->stageMs, floor->stageMs)
               << QString::number(run->checkMs, 'f', 0).rightJustified(15) << ratio(run->checkMs, floor->stageMs)
               << QString::number(growth, 'f', 0).rightJustified(10) << " (" << QString::number(growth / fileMb, 'f', 1) << "x)\n";
         out().flush();
