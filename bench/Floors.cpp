@@ -31,6 +31,8 @@ public:
     {
         switch (m_layout) {
         case Layout::Febraban:
+        case Layout::FebrabanPrefixRules:
+        case Layout::FebrabanNoRule:
             if (line.size() < 240 || line.at(7) != '3')
                 return false;
             cut(line, {{1, 3}, {53, 5}, {58, 1}, {59, 12}, {71, 1}, {143, 8}, {151, 18}, {169, 1}, {181, 21}, {202, 39}});
@@ -76,16 +78,21 @@ private:
     QByteArray m_ofx[6];
 };
 
-// Reads the file line by line and hands the values of each entry over.
+// Reads the whole file, as cat does, and hands the values of each entry over, cut from its lines.
 void cutFile(const QString &path, Layout layout, const std::function<void(const QList<QByteArray> &)> &take)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(file.errorString());
+    const QByteArray bytes = file.readAll();
     LineCutter cutter(layout);
-    while (!file.atEnd())
-        if (cutter.take(file.readLine()))
+    for (qsizetype begin = 0; begin < bytes.size();) {
+        const qsizetype newline = bytes.indexOf('\n', begin);
+        const qsizetype end = newline < 0 ? bytes.size() : newline + 1;
+        if (cutter.take(QByteArray::fromRawData(bytes.constData() + begin, end - begin)))
             take(cutter.fields());
+        begin = end;
+    }
 }
 
 QByteArray itemRow(int index, int header)

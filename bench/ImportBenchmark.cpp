@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -40,12 +41,12 @@ namespace {
 using Layout = StatementFileGenerator::Layout;
 using G = StatementFileGenerator;
 
-// A database of its own for one run, with the account, kinds, histories and rules of the generated
-// files: a SQLite folder, or a PostgreSQL database dropped at the end.
+// A database of its own for one run, with the account, kinds, histories and rules of the layout's
+// generated files: a SQLite folder, or a PostgreSQL database dropped at the end.
 class BenchDatabase
 {
 public:
-    BenchDatabase(Engine engine, const QString &scratch)
+    BenchDatabase(Engine engine, Layout layout, const QString &scratch)
     {
         if (engine == Engine::Sqlite) {
             m_url = erp::DatabaseUrl::parse(QStringLiteral("sqlite:") + QDir(scratch).filePath(QStringLiteral("erp")));
@@ -57,7 +58,7 @@ public:
         {
             QSqlDatabase setup = erp::openSession(m_url, SetupName, erp::SessionMode::CreateIfMissing);
             erp::createSchema(setup, QStringLiteral("bench"));
-            for (const QString &sql : G::registerSql()) {
+            for (const QString &sql : G::registerSql(layout)) {
                 QSqlQuery query(setup);
                 if (!query.exec(sql))
                     fail(query.lastError().text());
@@ -101,6 +102,8 @@ importer::Layout importLayout(Layout layout)
 {
     switch (layout) {
     case Layout::Febraban:
+    case Layout::FebrabanPrefixRules:
+    case Layout::FebrabanNoRule:
         return importer::Layout::Febraban;
     case Layout::Txt:
         return importer::Layout::Txt;
@@ -124,22 +127,33 @@ const char *layoutOption(Layout layout)
     return "ofx";
 }
 
-// One run of the command-line tool: when the check began, when it ended, its peak memory.
+// One run of the command-line tool: when the check began, when it ended, its peak memory and how much it
+// wrote on its standard output.
 struct ToolRun
 {
     double checkBeginsMs = 0;
     double endMs = 0;
     long peakKb = 0;
+    qint64 outputBytes = 0;
 };
 
-ToolRun runTool(const QStringList &arguments)
+// Runs the tool with its standard output and standard error on pipes that this process reads as they
+// fill, as a program that takes its output would; the standard error for the progress line that opens
+// the check. Fails unless the tool ends with `expectedExit`.
+ToolRun runTool(const QStringList &arguments, int expectedExit)
 {
+    int output[2];
     int errors[2];
-    if (::pipe2(errors, O_CLOEXEC) != 0)
+    if (::pipe2(output, O_CLOEXEC) != 0)
         fail(QStringLiteral("pipe"));
+    if (::pipe2(errors, O_CLOEXEC) != 0) {
+        ::close(output[0]);
+        ::close(output[1]);
+        fail(QStringLiteral("pipe"));
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
     QList<QByteArray> texts{QByteArray(EXTRATO_CLI)};
     for (const QString &argument : arguments)
@@ -154,28 +168,53 @@ ToolRun runTool(const QStringList &arguments)
     pid_t child = 0;
     const int spawned = posix_spawn(&child, EXTRATO_CLI, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
     ::close(errors[1]);
     if (spawned != 0) {
+        ::close(output[0]);
         ::close(errors[0]);
         fail(QStringLiteral("não foi possível executar %1").arg(QLatin1String(EXTRATO_CLI)));
     }
     ToolRun run;
     QByteArray said;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(errors[0], buffer, sizeof buffer)) > 0;) {
-        said.append(buffer, got);
-        // the progress line that opens the check
-        if (run.checkBeginsMs == 0 && said.contains(QByteArray("verificação:")))
-            run.checkBeginsMs = ms(clock.nsecsElapsed());
+    std::vector<char> buffer(1 << 16);
+    pollfd open[2] = {{output[0], POLLIN, 0}, {errors[0], POLLIN, 0}};
+    while (open[0].fd >= 0 || open[1].fd >= 0) {
+        if (::poll(open, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (pollfd &stream : open) {
+            if (stream.fd < 0 || stream.revents == 0)
+                continue;
+            const ssize_t got = ::read(stream.fd, buffer.data(), buffer.size());
+            if (got <= 0) {
+                ::close(stream.fd);
+                stream.fd = -1;
+            } else if (stream.fd == output[0]) {
+                run.outputBytes += got;
+            } else {
+                said.append(buffer.data(), got);
+                // the progress line that opens the check
+                if (run.checkBeginsMs == 0 && said.contains(QByteArray("verificação:")))
+                    run.checkBeginsMs = ms(clock.nsecsElapsed());
+            }
+        }
     }
-    ::close(errors[0]);
+    for (const pollfd &stream : open)
+        if (stream.fd >= 0)
+            ::close(stream.fd);
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
     run.endMs = ms(clock.nsecsElapsed());
     run.peakKb = usage.ru_maxrss;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        fail(QStringLiteral("extrato import terminou com %1: %2").arg(status).arg(QString::fromUtf8(said)));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != expectedExit)
+        fail(QStringLiteral("extrato import terminou com %1 (esperado %2): %3")
+                 .arg(status)
+                 .arg(expectedExit)
+                 .arg(QString::fromUtf8(said.right(2000))));
     return run;
 }
 
@@ -183,23 +222,24 @@ ToolRun runTool(const QStringList &arguments)
 
 QString Measurement::toLine() const
 {
-    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
         .arg(stageMs, 0, 'f', 3)
         .arg(checkMs, 0, 'f', 3)
         .arg(commitMs, 0, 'f', 3)
         .arg(peakKb)
         .arg(baseKb)
         .arg(fileBytes)
-        .arg(items);
+        .arg(items)
+        .arg(roundTrips);
 }
 
 bool Measurement::fromLine(const QString &line, Measurement &measurement)
 {
     const QStringList parts = line.trimmed().split(u' ');
-    if (parts.size() != 7)
+    if (parts.size() != 8)
         return false;
     measurement = {parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble(), parts[3].toLong(), parts[4].toLong(),
-                   parts[5].toLongLong(), parts[6].toInt()};
+                   parts[5].toLongLong(), parts[6].toInt(), parts[7].toLong()};
     return true;
 }
 
@@ -242,7 +282,7 @@ Measurement measureImport(Engine engine, Layout layout, const QString &path, std
     erp::DatabaseUrl server = engine == Engine::Postgres ? erp::DatabaseUrl::parse(postgresUrl()) : erp::DatabaseUrl();
     if (engine == Engine::Postgres && proxyDelay)
         proxy.emplace(server.host, server.port, *proxyDelay, std::chrono::minutes(10));
-    BenchDatabase database(engine, scratch.path());
+    BenchDatabase database(engine, layout, scratch.path());
     erp::DatabaseUrl address = database.url();
     if (proxy) {
         address.host = QStringLiteral("127.0.0.1");
@@ -261,6 +301,7 @@ Measurement measureImport(Engine engine, Layout layout, const QString &path, std
     Measurement result;
     result.fileBytes = QFileInfo(path).size();
     result.baseKb = maxRssKb();
+    const long roundTripsBefore = proxy ? proxy->roundTrips() : 0;
     QElapsedTimer clock;
     StagingClock staged(clock);
     clock.start();
@@ -275,6 +316,8 @@ Measurement measureImport(Engine engine, Layout layout, const QString &path, std
     result.stageMs = ms(staged.stagedNs);
     result.checkMs = ms(checkedNs);
     result.commitMs = ms(clock.nsecsElapsed() - checkedNs);
+    if (proxy)
+        result.roundTrips = proxy->roundTrips() - roundTripsBefore;
     result.items = run.session->written().items;
     result.peakKb = maxRssKb();
     return result;
@@ -283,21 +326,26 @@ Measurement measureImport(Engine engine, Layout layout, const QString &path, std
 Measurement measureCommandLine(Engine engine, Layout layout, const QString &path)
 {
     const QTemporaryDir scratch;
-    const BenchDatabase database(engine, scratch.path());
+    const BenchDatabase database(engine, layout, scratch.path());
     const QString tiny = QDir(scratch.path()).filePath(QStringLiteral("pequeno"));
     QFile tinyFile(tiny);
     if (!tinyFile.open(QIODevice::WriteOnly) || tinyFile.write(G::generate(layout, 10)) < 0)
         fail(tinyFile.errorString());
     tinyFile.close();
+    // with inconsistencies the tool ends with 1, after its whole report
+    const int expectedExit = layout == Layout::FebrabanNoRule ? 1 : 0;
     const auto runOn = [&](const QString &file) {
         return runTool({QStringLiteral("import"), file, QStringLiteral("--db"), database.url().toString(), QStringLiteral("--layout"),
                         QLatin1String(layoutOption(layout)), QStringLiteral("--account"), QStringLiteral("1"),
-                        QStringLiteral("--json")});
+                        QStringLiteral("--json")},
+                       expectedExit);
     };
     const ToolRun small = runOn(tiny);
     const ToolRun run = runOn(path);
     if (run.checkBeginsMs == 0)
         fail(QStringLiteral("extrato import não disse quando a verificação começou"));
+    if (run.outputBytes == 0)
+        fail(QStringLiteral("extrato import não escreveu o resultado"));
     Measurement result;
     result.fileBytes = QFileInfo(path).size();
     result.stageMs = run.checkBeginsMs;

@@ -20,6 +20,7 @@ struct Measurement
     long baseKb = 0;      // ru_maxrss before the file was read
     qint64 fileBytes = 0;
     int items = 0;
+    long roundTrips = 0;  // through the latency proxy: those of the import and its commit
 
     double totalMs() const { return checkMs + commitMs; }
     double growthKb() const { return double(peakKb - baseKb); }
@@ -42,11 +43,13 @@ QString postgresUrl();
 long maxRssKb();
 
 // The import of a file as the import dialog runs it, committed. On PostgreSQL through a latency
-// proxy on the loopback interface when a delay is given (zero: the proxy alone).
+// proxy on the loopback interface when a delay is given (zero: the proxy alone), which counts the
+// round trips from the start of the import to the end of its commit.
 Measurement measureImport(Engine engine, StatementFileGenerator::Layout layout, const QString &path,
                           std::optional<std::chrono::microseconds> proxyDelay = std::nullopt);
-// "extrato import FILE --json > /dev/null" as a user runs it, without committing: stageMs until the
-// check begins, checkMs the whole run; the memory is the process's over its own run on a tiny file.
+// "extrato import FILE --json | program" as a user runs it, without committing, its output read through
+// a pipe: stageMs until the check begins, checkMs the whole run; the memory is the process's over its
+// own run on a tiny file.
 Measurement measureCommandLine(Engine engine, StatementFileGenerator::Layout layout, const QString &path);
 Measurement measureFloor(Engine engine, StatementFileGenerator::Layout layout, const QString &path, int entries);
 

@@ -3,6 +3,7 @@
 #include "ModuleError.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <deque>
 #include <memory>
@@ -46,6 +47,16 @@ struct Link
 {
     Direction up;   // client to server
     Direction down; // server to client
+    bool clientSpokeLast = false;
+
+    // Takes note of who wrote last; true when the client begins a new turn.
+    bool newTurn(const Direction &from)
+    {
+        const bool client = &from == &up;
+        const bool begins = client && !clientSpokeLast;
+        clientSpokeLast = client;
+        return begins;
+    }
 
     ~Link()
     {
@@ -86,8 +97,8 @@ bool sendDue(Direction &direction, Clock::time_point now)
     return true;
 }
 
-// Reads what has come; false when the connection broke.
-bool receive(Direction &direction, Clock::time_point due)
+// Reads what has come; its size (zero when nothing or the end came), or -1 when the connection broke.
+ssize_t receive(Direction &direction, Clock::time_point due)
 {
     char buffer[ChunkSize];
     const ssize_t got = ::recv(direction.from, buffer, sizeof buffer, MSG_DONTWAIT);
@@ -96,8 +107,8 @@ bool receive(Direction &direction, Clock::time_point due)
     else if (got == 0)
         direction.ended = true;
     else if (errno != EAGAIN && errno != EWOULDBLOCK)
-        return false;
-    return true;
+        return -1;
+    return std::max<ssize_t>(got, 0);
 }
 
 } // namespace
@@ -179,8 +190,12 @@ void LatencyProxy::relay()
             Link &l = **link;
             bool ok = true;
             for (Direction *d : {&l.up, &l.down}) {
-                if (watched[at].revents & (POLLIN | POLLHUP | POLLERR))
-                    ok = ok && receive(*d, now + m_delay);
+                if (ok && (watched[at].revents & (POLLIN | POLLHUP | POLLERR))) {
+                    const ssize_t got = receive(*d, now + m_delay);
+                    ok = got >= 0;
+                    if (got > 0 && l.newTurn(*d))
+                        ++m_roundTrips;
+                }
                 at += 2;
             }
             link = ok ? link + 1 : links.erase(link);

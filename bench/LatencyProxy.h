@@ -10,7 +10,7 @@ namespace bench {
 // A TCP proxy on the loopback interface that holds every chunk of bytes it relays for a fixed delay
 // in each direction, as a network between client and server would: round trips get slower, the flow
 // of bytes does not. It only relays to a server on the loopback interface, and it stops by itself
-// once its time is up.
+// once its time is up. It counts the round trips it relays (see roundTrips()).
 class LatencyProxy
 {
 public:
@@ -24,6 +24,12 @@ public:
     // Where clients connect: 127.0.0.1 at this port.
     int port() const { return m_port; }
 
+    // The round trips relayed so far on all connections: the times a client wrote after its server had
+    // written (or wrote first). A client that waits for each answer before it writes again makes one per
+    // exchange, and pays the delay twice for it; what it writes without waiting (a pipeline, a COPY) and a
+    // message that arrives in several packets join the turn they belong to.
+    long roundTrips() const { return m_roundTrips; }
+
 private:
     void relay();
 
@@ -34,6 +40,7 @@ private:
     std::chrono::microseconds m_delay;
     std::chrono::steady_clock::time_point m_end;
     std::atomic<bool> m_stop{false};
+    std::atomic<long> m_roundTrips{0};
     std::thread m_thread;
 };
 

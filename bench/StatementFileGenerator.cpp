@@ -1,5 +1,8 @@
 #include "StatementFileGenerator.h"
 
+#include <functional>
+#include <iterator>
+
 namespace {
 
 // A blank line of the given width with fields written at 1-based columns.
@@ -26,7 +29,18 @@ QByteArray latin(const QString &text)
     return text.toLatin1();
 }
 
-QByteArray febraban(int entries)
+// One detail line's values.
+struct Entry
+{
+    QDate day;
+    qint64 cents = 0;
+    bool credit = false;
+    QByteArray description;
+    QByteArray document;
+};
+
+// A file of one lot for the account with the entries entryOf(0..entries-1).
+QByteArray febraban(int entries, const std::function<Entry(int)> &entryOf)
 {
     using G = StatementFileGenerator;
     QByteArray file;
@@ -36,7 +50,8 @@ QByteArray febraban(int entries)
     qint64 debits = 0;
     qint64 credits = 0;
     for (int i = 0; i < entries; ++i) {
-        (G::isCredit(i) ? credits : debits) += G::centsOf(i);
+        const Entry entry = entryOf(i);
+        (entry.credit ? credits : debits) += entry.cents;
         file += Line(240)
                     .number(1, 3, G::Bank)
                     .text(8, "3")
@@ -44,17 +59,52 @@ QByteArray febraban(int entries)
                     .text(58, G::AgencyDigit)
                     .number(59, 12, G::Account)
                     .text(71, G::AccountDigit)
-                    .text(143, latin(G::dayOf(i).toString(QStringLiteral("ddMMyyyy"))))
-                    .number(151, 18, G::centsOf(i))
-                    .text(169, G::isCredit(i) ? "C" : "D")
-                    .text(181, latin(G::descriptionOf(i)).left(21))
-                    .text(202, latin(G::documentOf(i)))
+                    .text(143, latin(entry.day.toString(QStringLiteral("ddMMyyyy"))))
+                    .number(151, 18, entry.cents)
+                    .text(169, entry.credit ? "C" : "D")
+                    .text(181, entry.description.left(21))
+                    .text(202, entry.document)
                     .bytes();
     }
     // the lot counts its header, details and trailer; the file adds its own header and trailer
     file += Line(240).number(1, 3, G::Bank).text(8, "5").number(171, 6, entries + 2).number(177, 18, debits).number(195, 18, credits).bytes();
     file += Line(240).number(1, 3, G::Bank).text(4, "9999").text(8, "9").number(18, 6, 1).number(24, 6, entries + 4).bytes();
     return file;
+}
+
+// The kinds of entry of the workload, each with its direction, and the names that follow them: the
+// descriptions of an account's month repeat, a few score of them over thousands of entries.
+struct Kind
+{
+    const char *text;
+    bool credit;
+};
+const Kind Kinds[] = {{"PIX RECEBIDO", true}, {"PIX ENVIADO", false},  {"TED RECEBIDA", true}, {"TED ENVIADA", false},
+                      {"DOC RECEBIDO", true}, {"DOC ENVIADO", false},  {"DEPOSITO", true},     {"SAQUE", false},
+                      {"RENDIMENTO", true},   {"TARIFA", false},       {"ESTORNO", true},      {"BOLETO PAGO", false},
+                      {"TRANSF RECEB", true}, {"CHEQUE PAGO", false}};
+const char *const Names[] = {"JOAO", "MARIA", "JOSE", "ANA", "PEDRO", "PAULA", "CARLOS", "LUCIA"};
+
+// A well-mixed number of the index and a salt (splitmix64), so that the files are the same on every run.
+quint64 mixed(int index, quint64 salt)
+{
+    quint64 z = quint64(index) * 0x9e3779b97f4a7c15ULL + salt;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+Entry workloadEntry(int index, int entries, int days)
+{
+    const Kind &kind = Kinds[mixed(index, 1) % std::size(Kinds)];
+    const char *name = Names[mixed(index, 2) % std::size(Names)];
+    // the entries in the order of their days, as the bank lists them
+    const QDate day = QDate(2024, 5, 1).addDays(qint64(index) * days / entries);
+    // one in five without a document number: all zeros
+    const bool withoutDocument = mixed(index, 3) % 5 == 0;
+    return Entry{day, qint64(100 + mixed(index, 4) % (5000000 - 100 + 1)), kind.credit,
+                 QByteArray(kind.text) + ' ' + name,
+                 QByteArray::number(withoutDocument ? 0 : index + 1).rightJustified(10, '0')};
 }
 
 QByteArray txt(int entries)
@@ -130,13 +180,18 @@ const char *StatementFileGenerator::name(Layout layout)
         return "ofx-xml";
     case Layout::Txt:
         return "txt";
+    case Layout::FebrabanPrefixRules:
+        return "febraban-prefix";
+    case Layout::FebrabanNoRule:
+        return "febraban-norule";
     }
     return "";
 }
 
 bool StatementFileGenerator::parse(const QString &text, Layout &layout)
 {
-    for (const Layout candidate : {Layout::Febraban, Layout::OfxWithoutClosingTags, Layout::OfxWithClosingTags, Layout::Txt}) {
+    for (const Layout candidate : {Layout::Febraban, Layout::OfxWithoutClosingTags, Layout::OfxWithClosingTags, Layout::Txt,
+                                   Layout::FebrabanPrefixRules, Layout::FebrabanNoRule}) {
         if (text == QLatin1String(name(candidate))) {
             layout = candidate;
             return true;
@@ -156,7 +211,12 @@ QByteArray StatementFileGenerator::generate(Layout layout, int entries)
 {
     switch (layout) {
     case Layout::Febraban:
-        return febraban(entries);
+        return febraban(entries, [](int i) {
+            return Entry{dayOf(i), centsOf(i), isCredit(i), latin(descriptionOf(i)), latin(documentOf(i))};
+        });
+    case Layout::FebrabanPrefixRules:
+    case Layout::FebrabanNoRule:
+        return generateWorkload(entries, WorkloadDays);
     case Layout::OfxWithoutClosingTags:
         return ofx(entries, false);
     case Layout::OfxWithClosingTags:
@@ -167,9 +227,14 @@ QByteArray StatementFileGenerator::generate(Layout layout, int entries)
     return txt(entries);
 }
 
-QStringList StatementFileGenerator::registerSql()
+QByteArray StatementFileGenerator::generateWorkload(int entries, int days)
 {
-    return {
+    return febraban(entries, [entries, days](int i) { return workloadEntry(i, entries, days); });
+}
+
+QStringList StatementFileGenerator::registerSql(Layout layout)
+{
+    QStringList statements{
         QStringLiteral("INSERT INTO VERTA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Empresa')"),
         QStringLiteral("INSERT INTO VERTA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'Banco')"),
         QStringLiteral("INSERT INTO VERTA_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA, DIGITO, NOME) "
@@ -182,12 +247,25 @@ QStringList StatementFileGenerator::registerSql()
                        "CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO) VALUES (1, 'Crédito', 'CRE', NULL, NULL)"),
         QStringLiteral("INSERT INTO VERTA_FIN.HISTORICO_BANCARIO (CODIGO_HISTORICO_BANCARIO, DESCRICAO, CODIGO_ESPECIE_MOVIMENTO, "
                        "CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO) VALUES (2, 'Débito', 'DEB', NULL, NULL)"),
-        QStringLiteral("INSERT INTO VERTA_FIN.HISTORICO_CONCILIACAO_EXTRATO (CODIGO_BANCO, HISTORICO_CORRESPONDENTE, "
-                       "FORMA_BUSCA_HIST_BANCARIO, CODIGO_HISTORICO_BANCARIO, CODIGO_HISTORICO_BANCARIO_DEB) VALUES (341, 'PIX', 1, 1, 2)"),
-        QStringLiteral("INSERT INTO VERTA_FIN.HISTORICO_CONCILIACAO_EXTRATO (CODIGO_BANCO, HISTORICO_CORRESPONDENTE, "
-                       "FORMA_BUSCA_HIST_BANCARIO, CODIGO_HISTORICO_BANCARIO, CODIGO_HISTORICO_BANCARIO_DEB) VALUES (341, 'PAGTO', 1, 1, 2)"),
-        QStringLiteral("INSERT INTO VERTA_FIN.HISTORICO_CONCILIACAO_EXTRATO (CODIGO_BANCO, HISTORICO_CORRESPONDENTE, "
-                       "FORMA_BUSCA_HIST_BANCARIO, CODIGO_HISTORICO_BANCARIO, CODIGO_HISTORICO_BANCARIO_DEB) "
-                       "VALUES (341, 'TARIFA BANCARIA', 0, 1, 2)"),
     };
+    const QString rule = QStringLiteral("INSERT INTO VERTA_FIN.HISTORICO_CONCILIACAO_EXTRATO (CODIGO_BANCO, HISTORICO_CORRESPONDENTE, "
+                                        "FORMA_BUSCA_HIST_BANCARIO, CODIGO_HISTORICO_BANCARIO, CODIGO_HISTORICO_BANCARIO_DEB) "
+                                        "VALUES (341, '%1', %2, 1, 2)");
+    switch (layout) {
+    case Layout::FebrabanNoRule:
+        break;
+    case Layout::FebrabanPrefixRules:
+        // one prefix rule (search form 1) for every letter and digit a description can begin with
+        for (const QChar initial : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"))
+            statements << rule.arg(initial).arg(1);
+        break;
+    case Layout::Febraban:
+    case Layout::OfxWithoutClosingTags:
+    case Layout::OfxWithClosingTags:
+    case Layout::Txt:
+        statements << rule.arg(QStringLiteral("PIX")).arg(1) << rule.arg(QStringLiteral("PAGTO")).arg(1)
+                   << rule.arg(QStringLiteral("TARIFA BANCARIA")).arg(0);
+        break;
+    }
+    return statements;
 }
