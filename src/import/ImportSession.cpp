@@ -166,10 +166,29 @@ QString ImportSession::statusText(bool withInconsistencies)
                                : QStringLiteral("Extrato Importado com Sucesso!");
 }
 
-ImportSession::CheckResult ImportSession::correctHistory(const StagedLine &line, const QString &historico)
+template<typename Result, typename Step>
+Result ImportSession::unlessLost(Result lost, Step step)
 {
     if (sessionLost())
-        return {CheckOutcome::Refused, LostNotice};
+        return lost;
+    try {
+        return step();
+    } catch (const ConnectionLost &) {
+        m_lost = true;
+        return lost;
+    }
+}
+
+ImportSession::CheckResult ImportSession::correctHistory(const StagedLine &line, const QString &historico)
+{
+    return unlessLost(CheckResult{CheckOutcome::Refused, LostNotice}, [&] {
+        writeHistory(line, historico);
+        return checkStaged();
+    });
+}
+
+void ImportSession::writeHistory(const StagedLine &line, const QString &historico)
+{
     try {
         if (!m_connection.inTransaction())
             m_connection.startTransaction();
@@ -191,25 +210,16 @@ ImportSession::CheckResult ImportSession::correctHistory(const StagedLine &line,
         update.exec();
         m_connection.commit();
     } catch (const ConnectionLost &) {
-        m_lost = true;
-        return {CheckOutcome::Refused, LostNotice};
+        throw;
     } catch (const ModuleError &) {
         desfazTransacao();
         throw;
     }
-    return recheck();
 }
 
 ImportSession::CheckResult ImportSession::recheck()
 {
-    if (sessionLost())
-        return {CheckOutcome::Refused, LostNotice};
-    try {
-        return checkStaged();
-    } catch (const ConnectionLost &) {
-        m_lost = true;
-        return {CheckOutcome::Refused, LostNotice};
-    }
+    return unlessLost(CheckResult{CheckOutcome::Refused, LostNotice}, [this] { return checkStaged(); });
 }
 
 ImportSession::CheckResult ImportSession::checkStaged()
@@ -230,15 +240,7 @@ ImportSession::CheckResult ImportSession::checkStaged()
 
 ImportSession::CommitResult ImportSession::commit()
 {
-    if (sessionLost())
-        return {CommitOutcome::Failed, LostNotice};
-    try {
-        return commitStaged();
-    } catch (const ConnectionLost &) {
-        m_written = {};
-        m_lost = true;
-        return {CommitOutcome::Failed, LostNotice};
-    }
+    return unlessLost(CommitResult{CommitOutcome::Failed, LostNotice}, [this] { return commitStaged(); });
 }
 
 ImportSession::CommitResult ImportSession::commitStaged()
@@ -308,6 +310,7 @@ ImportSession::CommitResult ImportSession::commitStaged()
         writer.finish();
         m_connection.commit();
     } catch (const ConnectionLost &) {
+        m_written = {};
         throw;
     } catch (const ModuleError &error) {
         m_written = {};

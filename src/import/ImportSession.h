@@ -128,6 +128,12 @@ private:
     CheckResult checkStaged();
     CommitResult commitStaged();
     void lockAccounts();
+    // The staged lines of the line's document, description, day, account and bank get the new description,
+    // committed; a failing write rolls back and throws.
+    void writeHistory(const StagedLine &line, const QString &historico);
+    // The step, unless the session is lost or its link breaks during the step: then what tells of it (LostNotice).
+    template<typename Result, typename Step>
+    Result unlessLost(Result lost, Step step);
     // The session the import was staged in is gone (its link to the server broke): the staged set went
     // with it, and the user is told to import the file again (LostNotice).
     bool sessionLost();
