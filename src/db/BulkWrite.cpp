@@ -543,6 +543,8 @@ void BulkWrite::sendRows(const std::shared_ptr<const Batch> &batch, int from, in
     // Outside a transaction each statement gets one of its own, so that a failure stops everything
     // queued behind it; inside one a savepoint lets a failure be undone alone.
     const bool inTransaction = m_connection.inTransaction();
+    for (const QByteArray &command : m_connection.takeHeldCommands())
+        pipeline.execute(command.constData());
     pipeline.execute(inTransaction ? "SAVEPOINT extrato_bulk" : "BEGIN");
     // the rows stay with the pipeline until the server answers, also when this writer is gone by then
     const bool last = from + count == batch->rows();

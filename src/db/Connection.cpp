@@ -3,6 +3,7 @@
 #include "BulkWrite.h"
 #include "ModuleError.h"
 #include "NativeHandles.h"
+#include "PostgresStatement.h"
 #include "SqlError.h"
 
 #include <QHash>
@@ -20,6 +21,7 @@ namespace {
 const char *const TransactionProperty = "extrato.inTransaction";
 const char *const SavepointProperty = "extrato.statementSavepoint";
 const char *const WorkProperty = "extrato.transactionHasWork";
+const char *const HeldProperty = "extrato.heldCommands";
 
 QHash<QString, Connection *> &registry()
 {
@@ -44,6 +46,8 @@ qint32 lockKey(qint64 key)
 {
     return qint32(key ^ (key >> 32));
 }
+
+const QByteArray AdvisoryLock = QByteArrayLiteral("SELECT pg_advisory_xact_lock($1, $2)");
 
 } // namespace
 
@@ -254,6 +258,25 @@ void Connection::setTransactionFlag(bool on)
     m_database.driver()->setProperty(TransactionProperty, on);
     setStatementSavepointActive(false);
     setTransactionHasWork(false);
+    // what was held back belonged to the transaction that ended
+    m_database.driver()->setProperty(HeldProperty, QVariant());
+}
+
+void Connection::hold(const QByteArray &command)
+{
+    QByteArrayList held = m_database.driver()->property(HeldProperty).value<QByteArrayList>();
+    held << command;
+    m_database.driver()->setProperty(HeldProperty, QVariant::fromValue(held));
+}
+
+QByteArrayList Connection::takeHeldCommands()
+{
+    if (!isOpen())
+        return {};
+    const QByteArrayList held = m_database.driver()->property(HeldProperty).value<QByteArrayList>();
+    if (!held.isEmpty())
+        m_database.driver()->setProperty(HeldProperty, QVariant());
+    return held;
 }
 
 bool Connection::transactionHasWork() const
@@ -269,9 +292,20 @@ void Connection::setTransactionHasWork(bool on)
 void Connection::execPlain(const QString &statement)
 {
     settleBulkWrites();
+    // a plain statement may be several: the held commands go first, in the same round trip
+    const QByteArrayList held = takeHeldCommands();
+    const QString text = held.isEmpty() ? statement : QString::fromUtf8(held.join("; ")) + QStringLiteral("; ") + statement;
     QSqlQuery plain(database());
-    if (!plain.exec(statement))
+    if (!plain.exec(text))
         fail(plain.lastError());
+}
+
+void Connection::runAdvisoryLock(const QByteArrayList &commands, const WriteLock &writeLock)
+{
+    PostgresStatement statement;
+    if (const std::optional<QString> failure = statement.run(postgresHandle(m_database), commands, AdvisoryLock,
+                                                             {writeLock.family, lockKey(writeLock.key)}))
+        fail(*failure);
 }
 
 bool Connection::statementSavepointActive() const
@@ -286,9 +320,15 @@ void Connection::setStatementSavepointActive(bool on)
 
 void Connection::setSavepoint(const QString &name)
 {
-    // releasing the statement savepoint first keeps it from taking this one along later
-    execPlain(statementSavepointActive() ? QStringLiteral("RELEASE SAVEPOINT extrato_stmt; SAVEPOINT %1").arg(name)
-                                         : QStringLiteral("SAVEPOINT %1").arg(name));
+    settleBulkWrites();
+    if (dialect().isPostgres()) {
+        // releasing the statement savepoint first keeps it from taking this one along later
+        if (statementSavepointActive())
+            hold("RELEASE SAVEPOINT extrato_stmt");
+        hold("SAVEPOINT " + name.toUtf8());
+    } else {
+        execPlain(QStringLiteral("SAVEPOINT %1").arg(name));
+    }
     setStatementSavepointActive(false);
     setTransactionHasWork(true);
 }
@@ -301,7 +341,11 @@ void Connection::rollbackToSavepoint(const QString &name)
 
 void Connection::releaseSavepoint(const QString &name)
 {
-    execPlain(QStringLiteral("RELEASE SAVEPOINT %1").arg(name));
+    settleBulkWrites();
+    if (dialect().isPostgres())
+        hold("RELEASE SAVEPOINT " + name.toUtf8());
+    else
+        execPlain(QStringLiteral("RELEASE SAVEPOINT %1").arg(name));
     setStatementSavepointActive(false);
 }
 
@@ -316,8 +360,10 @@ Connection::StatementUndo Connection::beginStatement()
         setTransactionHasWork(true);
         return StatementUndo::RestartTransaction;
     }
-    execPlain(statementSavepointActive() ? QStringLiteral("RELEASE SAVEPOINT extrato_stmt; SAVEPOINT extrato_stmt")
-                                         : QStringLiteral("SAVEPOINT extrato_stmt"));
+    // the statement carries them to the server (takeHeldCommands)
+    if (statementSavepointActive())
+        hold("RELEASE SAVEPOINT extrato_stmt");
+    hold("SAVEPOINT extrato_stmt");
     setStatementSavepointActive(true);
     return StatementUndo::Savepoint;
 }
@@ -362,17 +408,19 @@ void Connection::startTransaction(const WriteLock &writeLock)
         setTransactionFlag(true);
         return;
     }
-    if (!m_database.transaction())
-        fail(m_database.lastError());
+    // the transaction's start and its lock go in one round trip
     setTransactionFlag(true);
     try {
-        lock(writeLock);
+        runAdvisoryLock({QByteArrayLiteral("BEGIN")}, writeLock);
     } catch (const ModuleError &) {
-        if (inTransaction())
+        if (isOpen() && PQtransactionStatus(postgresHandle(m_database)) != PQTRANS_IDLE)
             m_database.rollback();
         setTransactionFlag(false);
         throw;
     }
+    // a statement that fails from here on is undone by its own savepoint: restarting the transaction
+    // would let the lock go
+    setTransactionHasWork(true);
 }
 
 void Connection::lock(const WriteLock &writeLock)
@@ -380,12 +428,7 @@ void Connection::lock(const WriteLock &writeLock)
     if (!dialect().isPostgres())
         return;
     settleBulkWrites();
-    QSqlQuery plain(m_database);
-    plain.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"));
-    plain.addBindValue(writeLock.family);
-    plain.addBindValue(lockKey(writeLock.key));
-    if (!plain.exec())
-        fail(plain.lastError());
+    runAdvisoryLock(takeHeldCommands(), writeLock);
     // a statement that fails from here on is undone by its own savepoint: restarting the transaction
     // would let the lock go
     setTransactionHasWork(true);
@@ -426,6 +469,7 @@ void Connection::commitPendingWork()
         return; // every statement outside a transaction is committed on its own already
     if (dialect().isPostgres()) {
         // one round trip: this runs after every staged row of an import
+        m_database.driver()->setProperty(HeldProperty, QVariant());
         QSqlQuery plain(m_database);
         if (!plain.exec(QStringLiteral("COMMIT; BEGIN"))) {
             setTransactionFlag(false);

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QByteArrayList>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -72,8 +73,11 @@ public:
     void releaseSavepoint(const QString &name);
     // How a statement about to run can be undone alone when it fails.
     enum class StatementUndo { NotNeeded, RestartTransaction, Savepoint };
+    // On PostgreSQL the savepoint commands are held back (nothing needs their answer) and go to the
+    // server with the session's next statement: whoever sends one takes them and sends them first.
     StatementUndo beginStatement();
     void undoStatement(StatementUndo undo);
+    QByteArrayList takeHeldCommands();
 
     QSqlDatabase &database();
     const Dialect &dialect();
@@ -114,6 +118,8 @@ private:
     void settleBeforeLeaving() noexcept;
     void setTransactionFlag(bool on);
     void execPlain(const QString &statement);
+    void hold(const QByteArray &command);
+    void runAdvisoryLock(const QByteArrayList &commands, const WriteLock &lock);
     bool statementSavepointActive() const;
     void setStatementSavepointActive(bool on);
     bool transactionHasWork() const;

@@ -2,6 +2,8 @@
 
 #include "Connection.h"
 #include "ModuleError.h"
+#include "NativeHandles.h"
+#include "PostgresStatement.h"
 #include "SqlError.h"
 
 #include <QSqlError>
@@ -30,13 +32,6 @@ int declaredScale(const QByteArray &declaredType)
     return ok ? scale : -1;
 }
 
-// The PostgreSQL driver reports a NUMERIC column's declared scale as the field's precision.
-int postgresScale(const QSqlField &field)
-{
-    constexpr int numericTypeOid = 1700;
-    return field.typeID() == numericTypeOid ? field.precision() : -1;
-}
-
 } // namespace
 
 Query::Query(Connection &connection) : m_connection(&connection) {}
@@ -57,6 +52,7 @@ void Query::setSql(const QStringList &lines)
     m_parsedValid = false;
     m_prepared = false;
     m_query.reset();
+    m_postgres.reset();
 }
 
 void Query::setSql(const QString &text)
@@ -109,23 +105,27 @@ void Query::prepare()
         m_parsed = parseNamedParameters(text(), m_connection->dialect().privateTables());
         m_parsedValid = true;
     }
-    m_query = std::make_unique<QSqlQuery>(m_connection->database());
-    m_query->setForwardOnly(true);
-    // a statement without parameters runs as it stands (PostgreSQL cannot prepare DDL)
-    if (!m_parsed.occurrences.isEmpty() && !m_query->prepare(m_parsed.positional))
-        m_connection->fail(m_query->lastError());
+    if (m_connection->dialect().isPostgres()) {
+        m_postgres = std::make_unique<PostgresStatement>();
+        m_postgresSql = numberedPlaceholders(m_parsed).toUtf8();
+    } else {
+        m_query = std::make_unique<QSqlQuery>(m_connection->database());
+        m_query->setForwardOnly(true);
+        if (!m_parsed.occurrences.isEmpty() && !m_query->prepare(m_parsed.positional))
+            m_connection->fail(m_query->lastError());
+    }
     m_prepared = true;
     m_preparedInSession = m_connection->sessionNumber();
 }
 
-void Query::bindAll()
+QVector<QVariant> Query::boundValues() const
 {
     const Dialect &dialect = m_connection->dialect();
-    for (int i = 0; i < m_parsed.occurrences.size(); ++i) {
-        const QVariant value = m_params.value(m_parsed.occurrences.at(i));
-        const bool binary = value.typeId() == QMetaType::QByteArray;
-        m_query->bindValue(i, dialect.toBindValue(value), binary ? QSql::In | QSql::Binary : QSql::In);
-    }
+    QVector<QVariant> values;
+    values.reserve(m_parsed.occurrences.size());
+    for (const QString &name : m_parsed.occurrences)
+        values << dialect.toBindValue(m_params.value(name));
+    return values;
 }
 
 void Query::run(bool returnsRows)
@@ -136,13 +136,55 @@ void Query::run(bool returnsRows)
     if (m_prepared && (!m_connection->isOpen() || m_preparedInSession != m_connection->sessionNumber()))
         m_prepared = false;
     prepare();
-    bindAll();
+    m_fieldNames.clear();
+    m_fieldIndex.clear();
+    m_declaredTypes.clear();
+    m_declaredTypeIds.clear();
+    m_fieldScales.clear();
+    if (m_postgres)
+        runOnPostgres();
+    else
+        runOnSqlite(returnsRows);
+    if (!returnsRows)
+        return;
+    // the first of equal names is the one found by name
+    for (int i = int(m_fieldNames.size()) - 1; i >= 0; --i)
+        m_fieldIndex.insert(m_fieldNames.at(i).toUpper(), i);
+    m_open = true;
+    m_rowIndex = -1;
+    m_eof = false;
+    next();
+}
+
+void Query::runOnPostgres()
+{
     const Connection::StatementUndo undo = m_connection->beginStatement();
+    QSqlDatabase &session = m_connection->database();
+    if (const std::optional<QString> failure =
+            m_postgres->run(postgresHandle(session), m_connection->takeHeldCommands(), m_postgresSql, boundValues())) {
+        m_connection->undoStatement(undo);
+        m_connection->fail(*failure);
+    }
+    m_rowsAffected = m_postgres->rowsAffected();
+    m_postgresRow = -1;
+    const Dialect &dialect = m_connection->dialect();
+    for (const PostgresStatement::Field &field : m_postgres->fields()) {
+        m_fieldNames << field.name;
+        m_declaredTypes << QByteArray();
+        m_declaredTypeIds << dialect.declaredTypeId(field.type.id(), QByteArray());
+        m_fieldScales << field.scale;
+    }
+}
+
+void Query::runOnSqlite(bool returnsRows)
+{
+    const QVector<QVariant> values = boundValues();
+    for (int i = 0; i < values.size(); ++i)
+        m_query->bindValue(i, values.at(i), values.at(i).typeId() == QMetaType::QByteArray ? QSql::In | QSql::Binary : QSql::In);
     const bool ok = m_parsed.occurrences.isEmpty() ? m_query->exec(m_parsed.positional) : m_query->exec();
     if (!ok) {
         const QSqlError error = m_query->lastError();
         m_query->finish();
-        m_connection->undoStatement(undo);
         m_connection->fail(error);
     }
     m_rowsAffected = m_query->numRowsAffected();
@@ -151,29 +193,17 @@ void Query::run(bool returnsRows)
         return;
     }
     const QSqlRecord record = m_query->record();
-    m_fieldNames.clear();
-    m_fieldIndex.clear();
-    m_declaredTypes.clear();
-    m_declaredTypeIds.clear();
-    m_fieldScales.clear();
     sqlite3_stmt *statement = nullptr;
     const QVariant handle = m_query->result()->handle();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
         statement = *static_cast<sqlite3_stmt *const *>(handle.data());
     for (int i = 0; i < record.count(); ++i) {
-        const QString name = record.fieldName(i);
-        m_fieldNames << name;
-        if (!m_fieldIndex.contains(name.toUpper()))
-            m_fieldIndex.insert(name.toUpper(), i);
+        m_fieldNames << record.fieldName(i);
         const char *declared = statement ? sqlite3_column_decltype(statement, i) : nullptr;
         m_declaredTypes << QByteArray(declared ? declared : "");
         m_declaredTypeIds << m_connection->dialect().declaredTypeId(record.field(i).metaType().id(), m_declaredTypes.last());
-        m_fieldScales << (statement ? declaredScale(m_declaredTypes.last()) : postgresScale(record.field(i)));
+        m_fieldScales << declaredScale(m_declaredTypes.last());
     }
-    m_open = true;
-    m_rowIndex = -1;
-    m_eof = false;
-    next();
 }
 
 void Query::open()
@@ -190,6 +220,8 @@ void Query::close()
 {
     if (m_query && m_query->isActive())
         m_query->finish();
+    if (m_postgres)
+        m_postgres->clear();
     m_open = false;
     m_eof = true;
     m_rowIndex = 0;
@@ -200,6 +232,18 @@ bool Query::next()
 {
     if (!m_open || m_eof)
         return false;
+    if (m_postgres) {
+        if (++m_postgresRow < m_postgres->rowCount()) {
+            ++m_rowIndex;
+            readRow();
+            return true;
+        }
+        ++m_rowIndex;
+        m_eof = true;
+        m_current.clear();
+        m_postgres->clear();
+        return false;
+    }
     if (m_query->next()) {
         ++m_rowIndex;
         readRow();
@@ -227,7 +271,7 @@ void Query::readRow()
     const int count = int(m_fieldNames.size());
     m_current.resize(count);
     for (int i = 0; i < count; ++i)
-        m_current[i] = dialect.fromColumn(m_query->value(i), m_declaredTypes.at(i));
+        m_current[i] = m_postgres ? m_postgres->value(m_postgresRow, i) : dialect.fromColumn(m_query->value(i), m_declaredTypes.at(i));
 }
 
 int Query::fieldIndex(const QString &name) const

@@ -14,10 +14,12 @@
 namespace db {
 
 class Connection;
+class PostgresStatement;
 
 // A statement on a named connection: SQL text as a list of lines, named parameters parsed by us
 // and always bound (never spliced), forward reading of the result with fields by name.
-// The prepared statement is kept and reused while the text stays the same.
+// On SQLite the prepared statement is kept and reused while the text stays the same; on PostgreSQL
+// each run is one round trip (see PostgresStatement).
 class Query
 {
 public:
@@ -79,7 +81,9 @@ protected:
 
 private:
     void prepare();
-    void bindAll();
+    QVector<QVariant> boundValues() const;
+    void runOnPostgres();
+    void runOnSqlite(bool returnsRows);
     void readRow();
 
     Connection *m_connection;
@@ -87,7 +91,10 @@ private:
     ParsedSql m_parsed;
     bool m_parsedValid = false;
     QHash<QString, QVariant> m_params; // key: upper-cased name
-    std::unique_ptr<QSqlQuery> m_query;
+    std::unique_ptr<QSqlQuery> m_query;                 // SQLite
+    std::unique_ptr<PostgresStatement> m_postgres;      // PostgreSQL
+    QByteArray m_postgresSql;
+    int m_postgresRow = -1;
     bool m_prepared = false;
     quint64 m_preparedInSession = 0; // the connection's session the statement was prepared in
     bool m_open = false;

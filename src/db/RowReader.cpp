@@ -23,6 +23,9 @@ public:
     virtual double number(int column) const { return utf8(column).toDouble(); }
 };
 
+// The rows stream in single-row mode. The commands the connection held back go first, in the same
+// round trip (pipeline mode); single-row mode can only be asked for once the query is the one the
+// connection is reading, that is after the commands' answers.
 class RowReader::Postgres : public Engine
 {
 public:
@@ -30,22 +33,34 @@ public:
         : m_connection(connection), m_handle(postgresHandle(connection.database()))
     {
         m_undo = connection.beginStatement();
-        if (PQsendQueryParams(m_handle, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1
-            || PQsetSingleRowMode(m_handle) != 1)
+        const QByteArrayList commands = connection.takeHeldCommands();
+        m_running = PQenterPipelineMode(m_handle) == 1;
+        bool sent = m_running;
+        for (const QByteArray &command : commands)
+            sent = sent && PQsendQueryParams(m_handle, command.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        sent = sent && PQsendQueryParams(m_handle, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+            && PQpipelineSync(m_handle) == 1;
+        if (!sent)
             fail(QString::fromUtf8(PQerrorMessage(m_handle)));
-        m_running = true;
+        QString failure;
+        for (qsizetype i = 0; i < commands.size(); ++i) {
+            while (PGresult *result = PQgetResult(m_handle)) {
+                if (PQresultStatus(result) == PGRES_FATAL_ERROR && failure.isNull())
+                    failure = QString::fromUtf8(PQresultErrorMessage(result));
+                PQclear(result);
+            }
+        }
+        if (!failure.isNull())
+            fail(failure);
+        if (PQsetSingleRowMode(m_handle) != 1)
+            fail(QString::fromUtf8(PQerrorMessage(m_handle)));
     }
 
     ~Postgres() override
     {
         PQclear(m_row);
         // the rows not read are drained, so the connection is free for the next statement
-        while (m_running) {
-            PGresult *result = PQgetResult(m_handle);
-            if (!result)
-                break;
-            PQclear(result);
-        }
+        drain();
     }
 
     bool next() override
@@ -62,9 +77,7 @@ public:
         }
         const QString message = status == PGRES_FATAL_ERROR ? QString::fromUtf8(PQresultErrorMessage(result)) : QString();
         PQclear(result);
-        while (PGresult *rest = PQgetResult(m_handle))
-            PQclear(rest);
-        m_running = false;
+        drain();
         if (!message.isNull())
             fail(message);
         return false;
@@ -78,11 +91,25 @@ public:
     }
 
 private:
+    // Reads up to the pipeline's synchronisation point and leaves pipeline mode. Between the answers of
+    // two statements comes one null; two in a row mean nothing more is coming (a broken link).
+    void drain()
+    {
+        int nulls = 0;
+        while (m_running && nulls < 2 && PQstatus(m_handle) == CONNECTION_OK) {
+            PGresult *result = PQgetResult(m_handle);
+            nulls = result ? 0 : nulls + 1;
+            if (result && PQresultStatus(result) == PGRES_PIPELINE_SYNC)
+                m_running = false;
+            PQclear(result);
+        }
+        m_running = false;
+        PQexitPipelineMode(m_handle);
+    }
+
     [[noreturn]] void fail(const QString &message)
     {
-        while (PGresult *rest = PQgetResult(m_handle))
-            PQclear(rest);
-        m_running = false;
+        drain();
         m_connection.undoStatement(m_undo);
         m_connection.fail(message);
     }

@@ -2,8 +2,6 @@
 
 #include "ConciliatedDays.h"
 #include "InconsistencyTable.h"
-#include "Query.h"
-#include "RowReader.h"
 #include "StagingQuery.h"
 
 #include <QSet>
@@ -16,16 +14,15 @@ CheckPass::CheckPass(db::Connection &connection, InconsistencyRules rules, Impor
 {
 }
 
-CheckedSet CheckPass::examine(const std::function<void(const StagingRow &)> &observe)
+CheckedSet CheckPass::examine(qsizetype expectedRows, const std::function<void(const StagingRow &)> &observe)
 {
     CheckedSet set;
     QList<Inconsistency> found;
     std::set<QDate> days;
     // the few movement-kind codes are held once, not once per item
     QSet<QString> codes;
-    // the query has at most a row per staged entry: the list is made once, not grown (and copied) step by step
-    if (db::RowReader staged(m_connection, QStringLiteral("SELECT COUNT(*) FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO")); staged.next())
-        set.items.reserve(staged.integer(0));
+    // the list is made once, not grown (and copied) step by step
+    set.items.reserve(expectedRows);
     ProgressCounter checked(m_progress, ImportStep::Checking);
     StagingQuery(m_connection).forEachRow([&](const StagingRow &row) {
         if (observe)
@@ -45,30 +42,21 @@ CheckedSet CheckPass::examine(const std::function<void(const StagingRow &)> &obs
     ConciliatedDays conciliated(m_connection);
     conciliated.clear();
     InconsistencyTable(m_connection).write(found);
-    conciliated.mark(days, set.fileAccount);
-    set.conciliatedDays = conciliated.list();
+    set.inconsistenciesWritten = !found.isEmpty();
+    // the statements of the file's account on its days: which are conciliated, and whether the last day has one
+    const QHash<QDate, ExistingHeader> headers = existingHeaders(m_connection, set.fileAccount, *days.begin(), *days.rbegin());
+    set.conciliatedDays = conciliated.mark(days, headers);
+    set.lastDay = *days.rbegin();
+    set.lastDayHasStatement = headers.contains(set.lastDay);
     return set;
 }
 
-void CheckPass::probeLastDay(const CheckedSet &set)
+void CheckPass::probeLastDay(CheckedSet &set)
 {
-    const StagedDays days = UltimoDiaImportado(m_connection);
-    if (!set.lastRow || !days.last.isValid())
+    if (!set.lastRow || !set.lastDayHasStatement)
         return;
-    if (ExistingStatement(m_connection).exists(set.fileAccount, days.last))
-        InconsistencyTable(m_connection).write({InconsistencyRules::existingStatement(*set.lastRow)});
-}
-
-StagedDays UltimoDiaImportado(db::Connection &connection)
-{
-    db::Query query(connection, QStringLiteral("SELECT DISTINCT DATA_LANCAMENTO FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO\n"
-                                               "ORDER BY DATA_LANCAMENTO"));
-    StagedDays days;
-    for (query.open(); !query.eof(); query.next()) {
-        ++days.count;
-        days.last = dateOf(query.value(0));
-    }
-    return days;
+    InconsistencyTable(m_connection).write({InconsistencyRules::existingStatement(*set.lastRow)});
+    set.inconsistenciesWritten = true;
 }
 
 } // namespace importer

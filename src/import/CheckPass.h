@@ -23,6 +23,9 @@ struct CheckedSet
     QStringList conciliatedDays;         // the conciliated-days list after the pass
     QVector<StagedItem> items;           // what the commit writes, in the query's order
     std::optional<StagingRow> lastRow;   // the values the existing-statement rule quotes
+    QDate lastDay;                       // the last staged day
+    bool lastDayHasStatement = false;    // the file's account has a statement on it
+    bool inconsistenciesWritten = false; // the pass wrote to the inconsistency table
 };
 
 // The inconsistency check of a staged set, shared by the import and the review's re-check: the
@@ -38,24 +41,16 @@ public:
     // may touch neither widgets nor the connection). When it has rows: empties the
     // conciliated-days list, writes one inconsistency per rule that fires on each row (each committed)
     // and lists the days whose statement of the file's account is conciliated. An empty staged set
-    // writes nothing.
-    CheckedSet examine(const std::function<void(const StagingRow &)> &observe = {});
+    // writes nothing. expectedRows: about how many rows the query gives (room is made for them).
+    CheckedSet examine(qsizetype expectedRows, const std::function<void(const StagingRow &)> &observe = {});
     // Rule 8: a statement of the file's account on the last staged day, reported with the values of
     // the last row.
-    void probeLastDay(const CheckedSet &set);
+    void probeLastDay(CheckedSet &set);
 
 private:
     db::Connection &m_connection;
     InconsistencyRules m_rules;
     ImportProgress *m_progress;
 };
-
-// The number of staged days and the last one.
-struct StagedDays
-{
-    int count = 0;
-    QDate last;
-};
-StagedDays UltimoDiaImportado(db::Connection &connection);
 
 } // namespace importer

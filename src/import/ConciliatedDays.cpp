@@ -16,17 +16,19 @@ void ConciliatedDays::clear()
     ExcluiClausulaIn(Key);
 }
 
-void ConciliatedDays::mark(const std::set<QDate> &days, db::Key account)
+QStringList ConciliatedDays::mark(const std::set<QDate> &days, const QHash<QDate, ExistingHeader> &headers)
 {
-    if (days.empty())
-        return;
     // MarcaDiaConciliado of every day: the day is conciliated when its statement's SITUACAO is "C"
-    const QHash<QDate, ExistingHeader> headers = existingHeaders(m_connection, account, *days.begin(), *days.rbegin());
+    QStringList marked;
     for (const QDate &day : days) {
         const auto header = headers.constFind(day);
-        if (header != headers.constEnd() && header->conciliated)
-            InsereClausulaIn(Key, shortDateText(day));
+        if (header != headers.constEnd() && header->conciliated) {
+            marked << shortDateText(day);
+            InsereClausulaIn(Key, marked.last());
+        }
     }
+    marked.sort();
+    return marked;
 }
 
 QStringList ConciliatedDays::list() const
@@ -49,30 +51,9 @@ Notice ConciliatedDays::cancelWarning(const QStringList &days)
                 + QStringLiteral(" conciliado(s). É Necessário Desfazer a Conciliação Manualmente. Por favor verifique!")};
 }
 
-ExistingStatement::ExistingStatement(db::Connection &connection)
-    : m_connection(connection),
-      m_query(std::make_unique<db::Query>(
-          connection, QStringLiteral("SELECT /*PRG# 8738*/  e.id_extrato_bancario FROM VERTA_FIN.EXTRATO_BANCARIO e\n"
-                                     "WHERE e.sequencial_conta_corrente = :sequencial_conta_corrente\n"
-                                     "  AND e.data_movimento = :data_movimento")))
+std::optional<QDate> firstStagedDayWithStatement(db::Connection &connection, db::Key account)
 {
-}
-
-ExistingStatement::~ExistingStatement() = default;
-
-bool ExistingStatement::exists(db::Key account, const QDate &day)
-{
-    m_query->setParam(QStringLiteral("sequencial_conta_corrente"), account);
-    m_query->setParam(QStringLiteral("data_movimento"), day);
-    m_query->open();
-    const bool found = !m_query->eof();
-    m_query->close();
-    return found;
-}
-
-std::optional<QDate> ExistingStatement::firstStagedDay(db::Key account)
-{
-    db::Query query(m_connection, QStringLiteral("SELECT MIN(e.data_movimento) DIA FROM VERTA_FIN.EXTRATO_BANCARIO e\n"
+    db::Query query(connection, QStringLiteral("SELECT MIN(e.data_movimento) DIA FROM VERTA_FIN.EXTRATO_BANCARIO e\n"
                                                  "WHERE e.sequencial_conta_corrente = :sequencial_conta_corrente\n"
                                                  "  AND e.data_movimento IN (SELECT t.DATA_LANCAMENTO\n"
                                                  "                             FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO t)"));

@@ -76,7 +76,7 @@ RunResult ImportSequence::run(StagedRowObserver *observer)
     // file after the check, so that it is not held while the reader's items or the check's rows are.
     const bool readerReadsFile = m_traits.kind == ReaderKind::Ofx;
     QByteArray bytes = readerReadsFile ? QByteArray() : file.readAll();
-    bool rowsStaged = false;
+    int stagedCount = 0;
     std::optional<StatedBalances> stated;
     try {
         const std::unique_ptr<StatementSource> source = makeSource(m_traits, bytes, m_connection, m_request);
@@ -94,7 +94,7 @@ RunResult ImportSequence::run(StagedRowObserver *observer)
             throw;
         }
         staging.finish();
-        rowsStaged = staging.stagedCount() > 0;
+        stagedCount = staging.stagedCount();
     } catch (const ImportStopped &) {
         session.reset();
         stopped();
@@ -108,12 +108,12 @@ RunResult ImportSequence::run(StagedRowObserver *observer)
                                        m_request.sequencialContaCorrente, m_traits.bankSuffixA(m_request.bankCode),
                                        m_traits.bankSuffixB(m_request.bankCode)}),
                    m_progress);
-    CheckedSet checked = pass.examine([observer](const StagingRow &row) {
+    CheckedSet checked = pass.examine(stagedCount, [observer](const StagingRow &row) {
         if (observer)
             observer->staged(row);
     });
     if (checked.rows == 0) {
-        if (m_traits.ofxOutcomes && rowsStaged)
+        if (m_traits.ofxOutcomes && stagedCount > 0)
             return {RunOutcome::Stopped, Notice{MessageKind::Error, QStringLiteral("Estrutura do Arquivo inválida! ")}, nullptr};
         return {RunOutcome::Stopped,
                 Notice{MessageKind::Information, QStringLiteral("Não existe dados para o período selecionado.! ")}, nullptr};
@@ -129,7 +129,7 @@ RunResult ImportSequence::run(StagedRowObserver *observer)
 #endif
         bytes = file.readAll();
     }
-    session->setChecked(std::move(bytes), std::move(checked.items), std::move(stated));
+    session->setChecked(std::move(bytes), std::move(checked), std::move(stated));
     return {RunOutcome::Staged, std::nullopt, std::move(session)};
 }
 

@@ -87,11 +87,21 @@ ImportSession::~ImportSession()
     }
 }
 
-void ImportSession::setChecked(QByteArray fileBytes, QVector<StagedItem> items, std::optional<StatedBalances> stated)
+void ImportSession::setChecked(QByteArray fileBytes, CheckedSet checked, std::optional<StatedBalances> stated)
 {
     m_fileBytes = std::move(fileBytes);
-    m_items = std::move(items);
+    keepChecked(checked);
     m_statedBalances = std::move(stated);
+}
+
+void ImportSession::keepChecked(CheckedSet &checked)
+{
+    m_items = std::move(checked.items);
+    // the check began on an empty inconsistency table
+    if (checked.inconsistenciesWritten)
+        m_inconsistencies.reset();
+    else
+        m_inconsistencies.emplace();
 }
 
 void ImportSession::desfazTransacao()
@@ -157,7 +167,9 @@ std::optional<StagedTotals> ImportSession::totals() const
 
 QVector<InconsistencySummary> ImportSession::inconsistencies() const
 {
-    return InconsistencyTable(m_connection).summary();
+    if (!m_inconsistencies)
+        m_inconsistencies = InconsistencyTable(m_connection).summary();
+    return *m_inconsistencies;
 }
 
 QString ImportSession::statusText(bool withInconsistencies)
@@ -228,13 +240,14 @@ ImportSession::CheckResult ImportSession::checkStaged()
     const QString suffix = QStringLiteral(" e Banco ") + m_request.bankCode + QStringLiteral(". ");
     CheckPass pass(m_connection, InconsistencyRules({0, QString(), m_request.sequencialContaCorrente, suffix, suffix}),
                    m_progress);
-    CheckedSet checked = pass.examine();
-    m_items = std::move(checked.items);
+    CheckedSet checked = pass.examine(m_items.size());
     if (!checked.conciliatedDays.isEmpty()) {
+        keepChecked(checked);
         desfazTransacao();
         return {CheckOutcome::Refused, ConciliatedDays::cancelWarning(checked.conciliatedDays)};
     }
     pass.probeLastDay(checked);
+    keepChecked(checked);
     return {CheckOutcome::Checked, std::nullopt};
 }
 
@@ -250,7 +263,7 @@ ImportSession::CommitResult ImportSession::commitStaged()
     if (!conciliated.isEmpty())
         return {CommitOutcome::Refused, ConciliatedDays::cancelWarning(conciliated)};
     // VerificaExtratoExistente: the first staged day, in ascending order, that has a statement
-    if (const std::optional<QDate> day = ExistingStatement(m_connection).firstStagedDay(account))
+    if (const std::optional<QDate> day = firstStagedDayWithStatement(m_connection, account))
         return {CommitOutcome::Refused, existingStatementWarning(*day)};
     if (hasInconsistencies())
         return {CommitOutcome::Refused, std::nullopt};
@@ -265,7 +278,7 @@ ImportSession::CommitResult ImportSession::commitStaged()
         if (m_connection.inTransaction())
             m_connection.commit();
         lockAccounts();
-        if (const std::optional<QDate> day = ExistingStatement(m_connection).firstStagedDay(account)) {
+        if (const std::optional<QDate> day = firstStagedDayWithStatement(m_connection, account)) {
             desfazTransacao();
             return {CommitOutcome::Refused, existingStatementWarning(*day)};
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Cents.h"
+#include "CheckPass.h"
 #include "ImportProgress.h"
 #include "ImportRequest.h"
 #include "InconsistencyTable.h"
@@ -77,13 +78,14 @@ public:
 
     // The staged set as the import's check pass read it, with the file it came from and the balances the file
     // states.
-    void setChecked(QByteArray fileBytes, QVector<StagedItem> items, std::optional<StatedBalances> stated);
+    void setChecked(QByteArray fileBytes, CheckedSet checked, std::optional<StatedBalances> stated);
 
     const ImportRequest &request() const { return m_request; }
 
     QVector<StagedDay> stagedDays() const;
     QVector<StagedLine> linesOf(const QDate &day) const;
     std::optional<StagedTotals> totals() const;
+    // Asked of the database once after each check, and only when the check wrote any.
     QVector<InconsistencySummary> inconsistencies() const;
     bool hasInconsistencies() const { return !inconsistencies().isEmpty(); }
 
@@ -137,6 +139,7 @@ private:
     // The session the import was staged in is gone (its link to the server broke): the staged set went
     // with it, and the user is told to import the file again (LostNotice).
     bool sessionLost();
+    void keepChecked(CheckedSet &checked);
 
     db::Connection &m_connection;
     ImportRequest m_request;
@@ -148,6 +151,7 @@ private:
     quint64 m_sessionNumber;
     bool m_lost = false;
     std::optional<StatedBalances> m_statedBalances;
+    mutable std::optional<QVector<InconsistencySummary>> m_inconsistencies; // none yet: ask the database
 };
 
 // Rolls back the connection's transaction when one is open.

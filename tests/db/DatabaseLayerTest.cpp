@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using testsupport::DatabaseTest;
@@ -191,6 +192,71 @@ TEST_P(DatabaseLayerTest, ReadingForwardAndBackToTheFirstRow)
     db::Query empty(database->connection(), QStringLiteral("SELECT id FROM verta_fin.teste_camada WHERE id > 9"));
     empty.open();
     EXPECT_TRUE(empty.isEmpty());
+}
+
+// On PostgreSQL a statement travels on libpq itself, in one round trip; what it reads must come with the
+// types and values Qt's driver gives, which the screens and reports were written against.
+TEST_P(DatabaseLayerTest, PostgresValuesComeAsQtsDriverGivesThem)
+{
+    if (GetParam() != testsupport::Engine::Postgres)
+        GTEST_SKIP() << "the types of Qt's PostgreSQL driver";
+    const struct
+    {
+        const char *expression;
+        int typeId;
+        QVariant value;
+    } cases[] = {
+        {"CAST(2 AS SMALLINT)", QMetaType::Int, 2},
+        {"CAST(-3 AS INTEGER)", QMetaType::Int, -3},
+        {"CAST(4 AS BIGINT)", QMetaType::ULongLong, qulonglong(4)},
+        {"CAST(-5 AS BIGINT)", QMetaType::LongLong, qlonglong(-5)},
+        {"CAST(12.345 AS NUMERIC(15,2))", QMetaType::Double, 12.35},
+        {"CAST(1.5 AS DOUBLE PRECISION)", QMetaType::Double, 1.5},
+        {"TRUE", QMetaType::Bool, true},
+        {"DATE '2024-02-29'", QMetaType::QDate, QDate(2024, 2, 29)},
+        {"TIMESTAMP '2024-01-02 03:04:05.678'", QMetaType::QDateTime, QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 678))},
+        {"TIME '10:11:12'", QMetaType::QTime, QTime(10, 11, 12)},
+        {"CAST('Débito' AS VARCHAR(10))", QMetaType::QString, QStringLiteral("Débito")},
+        {"decode('00ff27', 'hex')", QMetaType::QByteArray, QByteArray("\x00\xff'", 3)},
+        {"CAST(NULL AS NUMERIC)", QMetaType::Double, QVariant()},
+        {"CAST(NULL AS DATE)", QMetaType::QDate, QVariant()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expression);
+        db::Query query(database->connection(), QStringLiteral("SELECT %1 AS v FROM dual").arg(QString::fromUtf8(c.expression)));
+        query.open();
+        ASSERT_FALSE(query.eof());
+        const QVariant value = query.value(0);
+        EXPECT_EQ(value.typeId(), c.typeId);
+        EXPECT_EQ(value.isNull(), c.value.isNull());
+        if (!c.value.isNull()) {
+            EXPECT_EQ(value, c.value);
+        }
+    }
+    db::Query scaled(database->connection(), QStringLiteral("SELECT valor, id FROM verta_fin.teste_camada"));
+    scaled.open();
+    EXPECT_EQ(scaled.fieldScale(0), 2);
+    EXPECT_EQ(scaled.fieldScale(1), -1);
+    EXPECT_EQ(scaled.declaredTypeId(1), QMetaType::Int);
+}
+
+// Qt's driver reads a forward-only query a row at a time, and libpq keeps that way of reading for the next
+// statement sent as this layer sends them: every row must still arrive.
+TEST_P(DatabaseLayerTest, AQueryAfterAForwardOnlyQueryOfQtsDriverReadsEveryRow)
+{
+    for (int id = 1; id <= 3; ++id)
+        database->exec(QStringLiteral("INSERT INTO verta_fin.teste_camada (id) VALUES (%1)").arg(id));
+    {
+        QSqlQuery driverQuery(database->session());
+        driverQuery.setForwardOnly(true);
+        ASSERT_TRUE(driverQuery.exec(QStringLiteral("SELECT id FROM verta_fin.teste_camada")));
+        ASSERT_TRUE(driverQuery.next());
+    }
+    EXPECT_EQ(database->column(QStringLiteral("SELECT id FROM verta_fin.teste_camada ORDER BY id")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    db::Query update(database->connection(), QStringLiteral("UPDATE verta_fin.teste_camada SET texto = 'x' WHERE id > 1"));
+    update.exec();
+    EXPECT_EQ(update.rowsAffected(), 2);
 }
 
 } // namespace

@@ -33,8 +33,9 @@ public:
     {
         reviewed = true;
         m_report.setBalances(session.statedBalances());
-        InconsistencyTable(sessionConnection()).forEachRow([this](const Inconsistency &row) { m_report.addInconsistency(row); });
         withInconsistencies = session.hasInconsistencies();
+        if (withInconsistencies)
+            InconsistencyTable(sessionConnection()).forEachRow([this](const Inconsistency &row) { m_report.addInconsistency(row); });
         if (m_commit) {
             const ImportSession::CommitResult result = session.commit();
             if (result.notice)
