@@ -274,8 +274,12 @@ QByteArrayList Connection::takeHeldCommands()
     if (!isOpen())
         return {};
     const QByteArrayList held = m_database.driver()->property(HeldProperty).value<QByteArrayList>();
-    if (!held.isEmpty())
-        m_database.driver()->setProperty(HeldProperty, QVariant());
+    if (held.isEmpty())
+        return {};
+    m_database.driver()->setProperty(HeldProperty, QVariant());
+    // savepoints of a transaction that ended meanwhile (a host sharing the session may end it) are moot
+    if (PQtransactionStatus(postgresHandle(m_database)) == PQTRANS_IDLE)
+        return {};
     return held;
 }
 
