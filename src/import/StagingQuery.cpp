@@ -105,12 +105,13 @@ QString StagingQuery::sql()
     // agency and account of each distinct account of the file with their texts; the keys that tell
     // entries apart come first, the document number before the day, so that the engine's sort
     // compares few of them (a file's entries mostly share their bank, account and balances, and many
-    // share their day)
+    // share their day); the amounts are summed as whole cents, exactly on both engines, and PostgreSQL
+    // keeps an integer sum per group in a fraction of the memory of a numeric one
     const QString groups = QStringLiteral(
         "agrupado AS MATERIALIZED (\n"
         "  SELECT t.BANCO, t.AGENCIA, t.DIGITO_AGENCIA, t.CONTA, t.DIGITO_CONTA, t.DATA_LANCAMENTO, t.TIPO,\n"
         "         UPPER(t.HISTORICO) HISTORICO, t.NUMERO_DOCUMENTO, t.SALDO_INICIAL, t.TOTAL_DEBITO, t.TOTAL_CREDITO,\n"
-        "         ROUND(SUM(t.VALOR), 2) VALOR\n"
+        "         ROUND(SUM(CAST(ROUND(t.VALOR * 100) AS BIGINT)) / 100.0, 2) VALOR\n"
         "  FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO t\n"
         "  GROUP BY t.NUMERO_DOCUMENTO, t.DATA_LANCAMENTO, UPPER(t.HISTORICO), t.TIPO, t.BANCO, t.AGENCIA, t.DIGITO_AGENCIA,\n"
         "           t.CONTA, t.DIGITO_CONTA, t.SALDO_INICIAL, t.TOTAL_DEBITO, t.TOTAL_CREDITO\n"
