@@ -23,6 +23,11 @@ namespace {
 constexpr int MaxRowsPerInsert = 256;
 // What the rows sent but not yet answered may weigh before the sender waits for the server.
 constexpr qsizetype MaxAwaitedBytes = 8 << 20;
+// The statements of a pipeline are planned once for every row they are run for: a plan made for the
+// values of the first rows costs more than it saves, and copies each of them (a whole file, say) a few
+// times over.
+constexpr const char *PlanOnce = "SET plan_cache_mode = force_generic_plan";
+constexpr const char *PlanAsUsual = "RESET plan_cache_mode";
 
 // A statement run alone while no pipeline is open; a failure is thrown.
 void runPlain(PGconn *connection, const char *sql)
@@ -162,8 +167,10 @@ public:
             m_prepared.clear();
             m_postgres = connection;
         }
-        if (!m_pipeline)
+        if (!m_pipeline) {
             m_pipeline = std::make_unique<PostgresPipeline>(connection);
+            m_pipeline->execute(PlanOnce);
+        }
         return *m_pipeline;
     }
 
@@ -224,6 +231,7 @@ void BulkSession::settle(Connection &connection)
     if (!m_pipeline)
         return;
     const std::unique_ptr<PostgresPipeline> pipeline = std::move(m_pipeline);
+    pipeline->execute(PlanAsUsual);
     const std::optional<PostgresPipeline::Failure> failure = pipeline->finish();
     if (!failure)
         return;
@@ -241,8 +249,11 @@ void BulkSession::recover(Connection &connection, PGconn *handle, const Postgres
     const bool inTransaction = connection.inTransaction();
     if (!sent) {
         // a statement of the pipeline's own, or the connection: what the transaction held is lost
-        if (PQstatus(handle) == CONNECTION_OK && PQtransactionStatus(handle) != PQTRANS_IDLE)
-            PQclear(PQexec(handle, "ROLLBACK"));
+        if (PQstatus(handle) == CONNECTION_OK) {
+            if (PQtransactionStatus(handle) != PQTRANS_IDLE)
+                PQclear(PQexec(handle, "ROLLBACK"));
+            PQclear(PQexec(handle, PlanAsUsual));
+        }
         if (inTransaction)
             connection.setTransactionFlag(false);
         connection.fail(failure.message);
@@ -255,6 +266,8 @@ void BulkSession::recover(Connection &connection, PGconn *handle, const Postgres
     } else {
         runPlain(handle, "ROLLBACK");
     }
+    // the failure kept the pipeline from its last statement
+    runPlain(handle, PlanAsUsual);
     const QByteArray sql = batch.shape->sqlFor(1);
     const int parameters = batch.shape->occurrences();
     for (int row = sent->from; row < sent->from + sent->count; ++row) {

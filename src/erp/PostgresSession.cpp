@@ -37,6 +37,13 @@ void prepareForModule(QSqlDatabase &session)
     // them in memory (temporary buffers can only be sized before the first private table is touched)
     execute(session, QStringLiteral("SET temp_buffers = '64MB'"));
     execute(session, QStringLiteral("SET work_mem = '64MB'"));
+    // the planner knows nothing of the private tables' rows and may take an import's queries for big
+    // enough to compile: that costs more than running them
+    execute(session, QStringLiteral("SET jit = off"));
+    // an imported file is stored beside each day's statement: lz4 compresses it several times faster
+    // than the default, where the server was built with it (readers get the same bytes either way)
+    execute(session, QStringLiteral("SELECT set_config('default_toast_compression', 'lz4', false) FROM pg_settings\n"
+                                    " WHERE name = 'default_toast_compression' AND 'lz4' = ANY(enumvals)"));
     for (const QString &statement : privateTableStatements(Engine::Postgres))
         execute(session, statement);
 }

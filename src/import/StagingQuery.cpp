@@ -105,12 +105,13 @@ QString StagingQuery::sql()
     // agency and account of each distinct account of the file with their texts; the keys that tell
     // entries apart come first, the document number before the day, so that the engine's sort
     // compares few of them (a file's entries mostly share their bank, account and balances, and many
-    // share their day)
+    // share their day); the amounts are summed as whole cents, exactly on both engines, and PostgreSQL
+    // keeps an integer sum per group in a fraction of the memory of a numeric one
     const QString groups = QStringLiteral(
         "agrupado AS MATERIALIZED (\n"
         "  SELECT t.BANCO, t.AGENCIA, t.DIGITO_AGENCIA, t.CONTA, t.DIGITO_CONTA, t.DATA_LANCAMENTO, t.TIPO,\n"
         "         UPPER(t.HISTORICO) HISTORICO, t.NUMERO_DOCUMENTO, t.SALDO_INICIAL, t.TOTAL_DEBITO, t.TOTAL_CREDITO,\n"
-        "         ROUND(SUM(t.VALOR), 2) VALOR\n"
+        "         ROUND(SUM(CAST(ROUND(t.VALOR * 100) AS BIGINT)) / 100.0, 2) VALOR\n"
         "  FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO t\n"
         "  GROUP BY t.NUMERO_DOCUMENTO, t.DATA_LANCAMENTO, UPPER(t.HISTORICO), t.TIPO, t.BANCO, t.AGENCIA, t.DIGITO_AGENCIA,\n"
         "           t.CONTA, t.DIGITO_CONTA, t.SALDO_INICIAL, t.TOTAL_DEBITO, t.TOTAL_CREDITO\n"
@@ -146,12 +147,13 @@ QString StagingQuery::sql()
         ")\n")
                                .arg(ruleOf(QStringLiteral("d"), QStringLiteral("d.CHAVE_HISTORICO"), QStringLiteral("d.CHAVE_TIPO")));
 
+    // the columns of the order first: PostgreSQL's sort then finds them without walking the wide rows
     const QString result = QStringLiteral(
-        "SELECT g.BANCO, c.AGENCIA_TEXTO AGENCIA, c.CONTA_TEXTO CONTA,\n"
-        "       g.SALDO_INICIAL, g.TOTAL_DEBITO, g.TOTAL_CREDITO, c.SEQUENCIAL_AGENCIA, c.SEQUENCIAL_CONTA_CORRENTE,\n"
-        "       g.DATA_LANCAMENTO, g.NUMERO_DOCUMENTO, g.TIPO, g.VALOR, %2 DESC_TIPO, r.CONTADEBITOCREDITO,\n"
+        "SELECT c.SEQUENCIAL_CONTA_CORRENTE, g.DATA_LANCAMENTO, g.TIPO, g.NUMERO_DOCUMENTO, g.HISTORICO, g.VALOR,\n"
+        "       g.BANCO, c.AGENCIA_TEXTO AGENCIA, c.CONTA_TEXTO CONTA,\n"
+        "       g.SALDO_INICIAL, g.TOTAL_DEBITO, g.TOTAL_CREDITO, c.SEQUENCIAL_AGENCIA, %2 DESC_TIPO, r.CONTADEBITOCREDITO,\n"
         "       r.CODIGO_HISTORICO_BANCARIO, r.CODIGO_ESPECIE_MOVIMENTO, r.CODIGO_OBJETO_CUSTO, r.CODIGO_EMPENHO,\n"
-        "       g.HISTORICO, r.TIPO_ESPECIE_MOVIMENTO, r.DESC_TIPO_ESPECIE_MOVIMENTO,\n"
+        "       r.TIPO_ESPECIE_MOVIMENTO, r.DESC_TIPO_ESPECIE_MOVIMENTO,\n"
         "       CASE WHEN r.FORMA IS NULL THEN tt.CREDITO_OUTROS ELSE tt.CREDITO_RECONHECIDO END TOTAL_CREDITO_IMPORTADO,\n"
         "       CASE WHEN r.FORMA IS NULL THEN tt.DEBITO_OUTROS ELSE tt.DEBITO_RECONHECIDO END TOTAL_DEBITO_IMPORTADO\n"
         "FROM agrupado g\n"

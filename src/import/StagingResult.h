@@ -19,19 +19,19 @@ namespace importer::result {
 
 // Column order of the result, as StagingRow takes it.
 enum Column {
-    Banco, Agencia, Conta, SaldoInicial, TotalDebito, TotalCredito, SequencialAgencia, SequencialContaCorrente,
-    DataLancamento, NumeroDocumento, Tipo, Valor, DescTipo, ContaDebitoCredito, CodigoHistoricoBancario,
-    CodigoEspecieMovimento, CodigoObjetoCusto, CodigoEmpenho, Historico, TipoEspecieMovimento, DescTipoEspecieMovimento,
+    SequencialContaCorrente, DataLancamento, Tipo, NumeroDocumento, Historico, Valor, Banco, Agencia, Conta,
+    SaldoInicial, TotalDebito, TotalCredito, SequencialAgencia, DescTipo, ContaDebitoCredito, CodigoHistoricoBancario,
+    CodigoEspecieMovimento, CodigoObjetoCusto, CodigoEmpenho, TipoEspecieMovimento, DescTipoEspecieMovimento,
     TotalCreditoImportado, TotalDebitoImportado
 };
 
 // What each column of the result holds, in the order of Column.
 enum class Kind { Text, Integer, Cents, Day };
 constexpr Kind KindOf[] = {
+    Kind::Integer, Kind::Day, Kind::Text, Kind::Text, Kind::Text, Kind::Cents,       // SequencialContaCorrente .. Valor
     Kind::Integer, Kind::Text, Kind::Text, Kind::Cents, Kind::Cents, Kind::Cents,    // Banco .. TotalCredito
-    Kind::Integer, Kind::Integer, Kind::Day, Kind::Text, Kind::Text, Kind::Cents,    // SequencialAgencia .. Valor
-    Kind::Text, Kind::Text, Kind::Integer, Kind::Text, Kind::Integer, Kind::Integer, // DescTipo .. CodigoEmpenho
-    Kind::Text, Kind::Text, Kind::Text, Kind::Cents, Kind::Cents,                    // Historico .. TotalDebitoImportado
+    Kind::Integer, Kind::Text, Kind::Text, Kind::Integer, Kind::Text, Kind::Integer, // SequencialAgencia .. CodigoObjetoCusto
+    Kind::Integer, Kind::Text, Kind::Text, Kind::Cents, Kind::Cents,                 // CodigoEmpenho .. TotalDebitoImportado
 };
 constexpr int ColumnCount = int(std::size(KindOf));
 static_assert(ColumnCount == TotalDebitoImportado + 1);

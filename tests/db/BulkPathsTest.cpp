@@ -135,6 +135,39 @@ TEST_P(BulkPathsTest, AFailingRowIsNamedAndTheRowsBeforeItStandAsIfEachHadRunAlo
     }
 }
 
+// PostgreSQL plans the statements of bulk writes once for all their rows; the session's other statements
+// are planned as before, also after a row failed and after a transaction ended.
+TEST_P(BulkPathsTest, TheSessionPlansItsOtherStatementsAsBefore)
+{
+    if (GetParam() != testsupport::Engine::Postgres)
+        GTEST_SKIP() << "PostgreSQL's choice of plans";
+    const auto planning = [this] { return database->scalar(QStringLiteral("SELECT current_setting('plan_cache_mode')")).toString(); };
+    const QString before = planning();
+    const struct
+    {
+        const char *name;
+        bool transaction;
+        int failing;
+    } cases[] = {
+        {"every row written", false, -1},
+        {"a row failing", false, 450},
+        {"a row failing in a transaction", true, 450},
+        {"the first row failing in a transaction", true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.transaction)
+            connection().startTransaction();
+        const auto write = simpleWrite();
+        EXPECT_EQ(writeRows(*write, c.failing).has_value(), c.failing >= 0);
+        EXPECT_EQ(planning(), before);
+        if (c.transaction) {
+            connection().commit();
+            EXPECT_EQ(planning(), before);
+        }
+    }
+}
+
 TEST_P(BulkPathsTest, RowsOfASessionsPrivateTableShareTheirCommitsWithTheSameEffect)
 {
     // the inconsistency staging table takes a kind of one character: a longer one fails

@@ -229,6 +229,30 @@ TEST_P(ErpStandInTest, StagedRowsArePrivateToTheirSessionAndOutliveItsCommits)
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT COUNT(*) FROM VERTA_FIN.TEMP_ERRO_EXTRATO_BANCARIO")).toInt(), 0);
 }
 
+// A PostgreSQL session compresses what it stores with lz4 where the server was built with it, and every
+// reader gets the bytes written; it compiles no query.
+TEST_P(ErpStandInTest, APostgresSessionStoresLargeValuesWithLz4AndCompilesNoQuery)
+{
+    if (GetParam() != Engine::Postgres)
+        GTEST_SKIP() << "PostgreSQL's compression and compilation";
+    const bool serverHasLz4 = database
+                                  ->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_settings WHERE name = 'default_toast_compression'"
+                                                          " AND 'lz4' = ANY(enumvals)"))
+                                  .toInt()
+        == 1;
+    database->exec(QStringLiteral("CREATE TABLE verta_fin.teste_arquivo (arquivo BYTEA)"));
+    QByteArray file;
+    for (int line = 0; line < 20000; ++line)
+        file += QByteArray("341    3 linha ") + QByteArray::number(line) + QByteArray(200, ' ') + "\r\n";
+    database->exec(QStringLiteral("INSERT INTO verta_fin.teste_arquivo (arquivo) VALUES (:arquivo)"), {{QStringLiteral("arquivo"), file}});
+
+    EXPECT_EQ(database->scalar(QStringLiteral("SELECT pg_column_compression(arquivo) FROM verta_fin.teste_arquivo")).toString(),
+              serverHasLz4 ? QStringLiteral("lz4") : QStringLiteral("pglz"));
+    SecondSession other(*database);
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT arquivo FROM verta_fin.teste_arquivo")).toByteArray(), file);
+    EXPECT_EQ(database->scalar(QStringLiteral("SELECT current_setting('jit')")).toString(), QStringLiteral("off"));
+}
+
 TEST_P(ErpStandInTest, RecordedAccountingInconsistenciesComeFromThePendingOnes)
 {
     database->exec(QStringLiteral("INSERT INTO verta_fis.inconsistencia_contabil_pendente (codigo_empresa, data, chave, especie, "
