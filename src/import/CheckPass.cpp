@@ -21,8 +21,14 @@ CheckedSet CheckPass::examine(const std::function<void(const StagingRow &)> &obs
     CheckedSet set;
     QList<Inconsistency> found;
     std::set<QDate> days;
-    // the few movement-kind codes are held once, not once per item
+    // the few movement-kind codes, and the messages that many rows raise alike, are held once, not once
+    // per item or inconsistency
     QSet<QString> codes;
+    QSet<QString> texts;
+    const auto shared = [&texts](QString &text) {
+        if (!text.isEmpty())
+            text = *texts.insert(text);
+    };
     // the query has at most a row per staged entry: the list is made once, not grown (and copied) step by step
     if (db::RowReader staged(m_connection, QStringLiteral("SELECT COUNT(*) FROM VERTA_FIN.TEMP_EXTRATO_BANCARIO")); staged.next())
         set.items.reserve(staged.integer(0));
@@ -32,7 +38,13 @@ CheckedSet CheckPass::examine(const std::function<void(const StagingRow &)> &obs
             observe(row);
         if (set.rows++ == 0)
             set.fileAccount = row.account();
-        found << m_rules.check(row);
+        for (Inconsistency &inconsistency : m_rules.check(row)) {
+            shared(inconsistency.erro);
+            shared(inconsistency.solucao);
+            shared(inconsistency.tipo);
+            shared(inconsistency.historico);
+            found.append(std::move(inconsistency));
+        }
         days.insert(row.dataLancamento);
         StagedItem item = StagedItem::of(row);
         item.codigoEspecieMovimento = *codes.insert(item.codigoEspecieMovimento);
