@@ -141,7 +141,8 @@ int importFile(const cli::Command &command, QStringList arguments)
 
     const bool commit = options->isSet(QStringLiteral("commit"));
     cli::ImportReport report(options->isSet(QStringLiteral("json")) ? cli::ImportReport::Format::Json
-                                                                     : cli::ImportReport::Format::Text);
+                                                                     : cli::ImportReport::Format::Text,
+                             commit ? cli::ImportReport::Commit::WhenAllowed : cli::ImportReport::Commit::No);
     CommandLineReview review(commit, report);
     ProgressOnStandardError progress;
     Notices messages;
