@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <set>
+#include <vector>
 
 namespace importer {
 
@@ -19,7 +20,10 @@ CheckPass::CheckPass(db::Connection &connection, InconsistencyRules rules, Impor
 CheckedSet CheckPass::examine(const std::function<void(const StagingRow &)> &observe)
 {
     CheckedSet set;
-    QList<Inconsistency> found;
+    // in blocks of a fixed size, so that a file with an inconsistency on every row is not copied over and
+    // over as one list grows
+    constexpr qsizetype FoundBlock = 8192;
+    std::vector<QList<Inconsistency>> found;
     std::set<QDate> days;
     // the few movement-kind codes, and the messages that many rows raise alike, are held once, not once
     // per item or inconsistency
@@ -43,7 +47,11 @@ CheckedSet CheckPass::examine(const std::function<void(const StagingRow &)> &obs
             shared(inconsistency.solucao);
             shared(inconsistency.tipo);
             shared(inconsistency.historico);
-            found.append(std::move(inconsistency));
+            if (found.empty() || found.back().size() == FoundBlock) {
+                found.emplace_back();
+                found.back().reserve(FoundBlock);
+            }
+            found.back().append(std::move(inconsistency));
         }
         days.insert(row.dataLancamento);
         StagedItem item = StagedItem::of(row);
@@ -56,7 +64,8 @@ CheckedSet CheckPass::examine(const std::function<void(const StagingRow &)> &obs
 
     ConciliatedDays conciliated(m_connection);
     conciliated.clear();
-    InconsistencyTable(m_connection).write(found);
+    for (const QList<Inconsistency> &block : found)
+        InconsistencyTable(m_connection).write(block);
     conciliated.mark(days, set.fileAccount);
     set.conciliatedDays = conciliated.list();
     return set;
