@@ -33,8 +33,13 @@ public:
     {
         reviewed = true;
         m_report.setBalances(session.statedBalances());
-        InconsistencyTable(sessionConnection()).forEachRow([this](const Inconsistency &row) { m_report.addInconsistency(row); });
-        withInconsistencies = session.hasInconsistencies();
+        // the review's sign of inconsistencies is a row of their table, as read here
+        bool anyRead = false;
+        InconsistencyTable(sessionConnection()).forEachRow([this, &anyRead](const Inconsistency &row) {
+            m_report.addInconsistency(row);
+            anyRead = true;
+        });
+        withInconsistencies = anyRead;
         if (m_commit) {
             const ImportSession::CommitResult result = session.commit();
             if (result.notice)
