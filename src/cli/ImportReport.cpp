@@ -17,6 +17,12 @@ namespace cli {
 
 namespace {
 
+// The leads of the entries of a JSON array and of a text section.
+const char JsonFirstLead[] = "\n        ";
+const char JsonLead[] = ",\n        ";
+const char TextFirstLead[] = "";
+const char TextLead[] = "\n";
+
 // One JSON object on one line, written member by member at the end of a buffer.
 class JsonObject
 {
@@ -237,6 +243,11 @@ void put(FILE *out, const QByteArray &bytes)
 
 void ImportReport::Spool::flushBuffer()
 {
+    if (m_stream) {
+        std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_stream);
+        m_buffer.clear();
+        return;
+    }
     if (!m_file.isOpen() && !m_file.open())
         throw ModuleError(QStringLiteral("Não foi possível criar um arquivo temporário: %1").arg(m_file.errorString()));
     if (m_file.write(m_buffer.data(), qint64(m_buffer.size())) != qint64(m_buffer.size()))
@@ -263,10 +274,11 @@ void ImportReport::Spool::copyTo(FILE *out)
     std::fwrite(m_buffer.data(), 1, m_buffer.size(), out);
 }
 
-ImportReport::ImportReport(Format format)
+ImportReport::ImportReport(Format format, Commit commit)
     : m_format(format),
-      m_staged(format == Format::Json ? std::string(",\n        ") : std::string("\n")),
-      m_inconsistencies(format == Format::Json ? std::string(",\n        ") : std::string("\n"))
+      m_commit(commit),
+      m_staged(format == Format::Json ? JsonFirstLead : TextFirstLead, format == Format::Json ? JsonLead : TextLead),
+      m_inconsistencies(format == Format::Json ? JsonFirstLead : TextFirstLead, format == Format::Json ? JsonLead : TextLead)
 {
 }
 
@@ -282,10 +294,16 @@ void ImportReport::addStaged(const importer::StagingRow &row)
 
 void ImportReport::addInconsistency(const importer::Inconsistency &row)
 {
-    if (m_format == Format::Json)
-        m_inconsistencies.addWritten([&row](std::string &out) { inconsistencyJson(out, row); });
-    else
+    if (m_format == Format::Text) {
         m_inconsistencies.add(inconsistencyText(row));
+        return;
+    }
+    if (m_commit == Commit::No && !m_headPrinted) {
+        standardOutput().flush();
+        printJsonHead(stdout, std::nullopt);
+        m_inconsistencies.streamTo(stdout);
+    }
+    m_inconsistencies.addWritten([&row](std::string &out) { inconsistencyJson(out, row); });
 }
 
 void ImportReport::discardStaged()
@@ -303,18 +321,9 @@ void ImportReport::print(const Notices &messages, const std::optional<Written> &
     std::fflush(stdout);
 }
 
-void ImportReport::printJson(FILE *out, const Notices &messages,
-                             const std::optional<Written> &written)
+void ImportReport::printJsonHead(FILE *out, const std::optional<Written> &written)
 {
-    const auto array = [out](const char *name, Spool &entries, bool last) {
-        put(out, QByteArray("    \"") + name + "\": [");
-        if (entries.count() > 0) {
-            put(out, "\n        ");
-            entries.copyTo(out);
-            put(out, "\n    ");
-        }
-        put(out, last ? "]\n" : "],\n");
-    };
+    m_headPrinted = true;
     put(out, "{\n    \"balances\": ");
     if (m_balances) {
         std::string balances;
@@ -338,9 +347,26 @@ void ImportReport::printJson(FILE *out, const Notices &messages,
     put(out, written ? QByteArray("{\"items\": ") + QByteArray::number(written->items) + ", \"statements\": "
                            + QByteArray::number(written->statements) + '}'
                      : QByteArray("null"));
-    put(out, ",\n");
-    array("inconsistencies", m_inconsistencies, false);
-    Spool kept(",\n        ");
+    put(out, ",\n    \"inconsistencies\": [");
+}
+
+void ImportReport::printJson(FILE *out, const Notices &messages,
+                             const std::optional<Written> &written)
+{
+    const auto close = [out](Spool &entries, bool last) {
+        entries.copyTo(out);
+        if (entries.count() > 0)
+            put(out, "\n    ");
+        put(out, last ? "]\n" : "],\n");
+    };
+    const auto array = [out, &close](const char *name, Spool &entries, bool last) {
+        put(out, QByteArray("    \"") + name + "\": [");
+        close(entries, last);
+    };
+    if (!m_headPrinted)
+        printJsonHead(out, written);
+    close(m_inconsistencies, false);
+    Spool kept(JsonFirstLead, JsonLead);
     for (const Notice &message : messages)
         kept.addWritten([&message](std::string &out) {
             JsonObject(out).text("kind", QString::fromLatin1(kindName(message.kind))).text("text", message.text).done();

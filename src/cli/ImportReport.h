@@ -19,18 +19,21 @@ namespace cli {
 
 // What `extrato import` prints of a run: the staged lines, the inconsistencies, the messages and what was
 // committed, as JSON or as text. Lines and inconsistencies go to spool files as they come, so the report
-// holds no more than a buffer of them in memory however large the file.
+// holds no more than a buffer of them in memory however large the file. In JSON, a run that does not
+// commit has printed all that comes before its inconsistencies once they come (the balances, and no
+// commit): they go straight to standard output then.
 class ImportReport
 {
 public:
     enum class Format { Text, Json };
+    enum class Commit { No, WhenAllowed };
     struct Written
     {
         int statements = 0;
         int items = 0;
     };
 
-    explicit ImportReport(Format format);
+    ImportReport(Format format, Commit commit);
     ~ImportReport();
 
     ImportReport(const ImportReport &) = delete;
@@ -47,17 +50,17 @@ public:
     void print(const Notices &messages, const std::optional<Written> &written);
 
 private:
-    // Formatted entries, joined by a separator, kept in a file of their own until the report is printed.
+    // Formatted entries, each after its lead (one for the first, another for the rest), kept in a file of
+    // their own until the report is printed, or written straight to an output once told to.
     class Spool
     {
     public:
-        explicit Spool(std::string separator) : m_separator(std::move(separator)) {}
+        Spool(std::string firstLead, std::string lead) : m_firstLead(std::move(firstLead)), m_lead(std::move(lead)) {}
         // Adds one entry, which write appends to the string it is given.
         template <class Write>
         void addWritten(Write &&write)
         {
-            if (m_count++ > 0)
-                m_buffer += m_separator;
+            m_buffer += m_count++ == 0 ? m_firstLead : m_lead;
             write(m_buffer);
             if (m_buffer.size() >= BufferSize)
                 flushBuffer();
@@ -66,8 +69,11 @@ private:
         {
             addWritten([&entry](std::string &out) { out.append(entry.constData(), size_t(entry.size())); });
         }
+        // The entries from now on go to out, not to the file (which must hold none).
+        void streamTo(FILE *out) { m_stream = out; }
         void clear();
         int count() const { return m_count; }
+        // Writes what the spool holds.
         void copyTo(FILE *out);
 
     private:
@@ -75,16 +81,22 @@ private:
 
         void flushBuffer();
 
-        std::string m_separator;
+        std::string m_firstLead;
+        std::string m_lead;
         QTemporaryFile m_file;
+        FILE *m_stream = nullptr;
         std::string m_buffer;
         int m_count = 0;
     };
 
+    // The JSON up to the entries of its inconsistencies.
+    void printJsonHead(FILE *out, const std::optional<Written> &written);
     void printJson(FILE *out, const Notices &messages, const std::optional<Written> &written);
     void printText(FILE *out, const Notices &messages, const std::optional<Written> &written);
 
     Format m_format;
+    Commit m_commit;
+    bool m_headPrinted = false;
     Spool m_staged;
     Spool m_inconsistencies;
     std::optional<importer::StatedBalances> m_balances;

@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <set>
+#include <vector>
 
 namespace importer {
 
@@ -17,10 +18,19 @@ CheckPass::CheckPass(db::Connection &connection, InconsistencyRules rules, Impor
 CheckedSet CheckPass::examine(qsizetype expectedRows, const std::function<void(const StagingRow &)> &observe)
 {
     CheckedSet set;
-    QList<Inconsistency> found;
+    // in blocks of a fixed size, so that a file with an inconsistency on every row is not copied over and
+    // over as one list grows
+    constexpr qsizetype FoundBlock = 8192;
+    std::vector<QList<Inconsistency>> found;
     std::set<QDate> days;
-    // the few movement-kind codes are held once, not once per item
+    // the few movement-kind codes, and the messages that many rows raise alike, are held once, not once
+    // per item or inconsistency
     QSet<QString> codes;
+    QSet<QString> texts;
+    const auto shared = [&texts](QString &text) {
+        if (!text.isEmpty())
+            text = *texts.insert(text);
+    };
     // the list is made once, not grown (and copied) step by step
     set.items.reserve(expectedRows);
     ProgressCounter checked(m_progress, ImportStep::Checking);
@@ -29,7 +39,17 @@ CheckedSet CheckPass::examine(qsizetype expectedRows, const std::function<void(c
             observe(row);
         if (set.rows++ == 0)
             set.fileAccount = row.account();
-        found << m_rules.check(row);
+        for (Inconsistency &inconsistency : m_rules.check(row)) {
+            shared(inconsistency.erro);
+            shared(inconsistency.solucao);
+            shared(inconsistency.tipo);
+            shared(inconsistency.historico);
+            if (found.empty() || found.back().size() == FoundBlock) {
+                found.emplace_back();
+                found.back().reserve(FoundBlock);
+            }
+            found.back().append(std::move(inconsistency));
+        }
         days.insert(row.dataLancamento);
         StagedItem item = StagedItem::of(row);
         item.codigoEspecieMovimento = *codes.insert(item.codigoEspecieMovimento);
@@ -41,8 +61,9 @@ CheckedSet CheckPass::examine(qsizetype expectedRows, const std::function<void(c
 
     ConciliatedDays conciliated(m_connection);
     conciliated.clear();
-    InconsistencyTable(m_connection).write(found);
-    set.inconsistenciesWritten = !found.isEmpty();
+    for (const QList<Inconsistency> &block : found)
+        InconsistencyTable(m_connection).write(block);
+    set.inconsistenciesWritten = !found.empty();
     // the statements of the file's account on its days: which are conciliated, and whether the last day has one
     const QHash<QDate, ExistingHeader> headers = existingHeaders(m_connection, set.fileAccount, *days.begin(), *days.rbegin());
     set.conciliatedDays = conciliated.mark(days, headers);

@@ -88,6 +88,8 @@ public:
     // Asked of the database once after each check, and only when the check wrote any.
     QVector<InconsistencySummary> inconsistencies() const;
     bool hasInconsistencies() const { return !inconsistencies().isEmpty(); }
+    // Whether the last check wrote any inconsistency; asks nothing of the database.
+    bool checkWroteInconsistencies() const { return !m_inconsistencies || !m_inconsistencies->isEmpty(); }
 
     // The status line of the review for the current state.
     static QString statusText(bool withInconsistencies);

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -191,6 +192,42 @@ TEST_P(ImportCommandTest, RefusalsAndInconsistenciesEndWithOne)
               (QStringList{QStringLiteral("warning:Já existe um Extrato Importado para a data 06/05/2024 nesta mesma Conta Corrente! "
                                           "É necessário excluí-lo\rpara conseguir importa-lo novamete! Por favor, verifique!"),
                            QStringLiteral("confirmation:Deseja realmente sair sem gravar o extrato importado?")}));
+}
+
+// Without rules every entry of a file misses its history: the report holds both of its inconsistencies however many
+// there are, and is the same document whether the run would commit or not (without --commit the inconsistencies are
+// written as the review reads them, with it once the commit is refused).
+TEST_P(ImportCommandTest, EveryInconsistencyOfALargeFileIsReportedTheSameWithOrWithoutCommit)
+{
+    change(QStringLiteral("DELETE FROM VERTA_FIN.HISTORICO_CONCILIACAO_EXTRATO"));
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("sem-regra.ret"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(StatementFileGenerator::generate(StatementFileGenerator::Layout::FebrabanNoRule, 6000));
+    file.close();
+
+    const Outcome looked = import(path, "febraban", {QStringLiteral("--json")});
+    const Outcome refused = import(path, "febraban", {QStringLiteral("--commit"), QStringLiteral("--json")});
+    EXPECT_EQ(looked.code, 1);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(looked.out, refused.out);
+
+    // kind, document and day of each inconsistency expected, and of each reported
+    QMap<QString, int> expected;
+    QMap<QString, int> reported;
+    const auto key = [](const QString &kind, const QJsonObject &row, const char *day) {
+        return kind + u'|' + row.value(QStringLiteral("numero_documento")).toString() + u'|' + row.value(QLatin1String(day)).toString();
+    };
+    const QJsonObject report = looked.json();
+    const QJsonArray staged = report.value(QStringLiteral("staged")).toArray();
+    ASSERT_GT(staged.size(), 4096);
+    for (const QJsonValue &line : staged)
+        for (const QString &kind : {QStringLiteral("H"), QStringLiteral("E")})
+            ++expected[key(kind, line.toObject(), "data_lancamento")];
+    for (const QJsonValue &inconsistency : report.value(QStringLiteral("inconsistencies")).toArray())
+        ++reported[key(inconsistency.toObject().value(QStringLiteral("tipo")).toString(), inconsistency.toObject(), "data_movimento")];
+    EXPECT_EQ(reported, expected);
 }
 
 // A bank file cut short or altered after the bank wrote it is refused before anything is staged, saying what does not

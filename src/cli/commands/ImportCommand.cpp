@@ -33,9 +33,14 @@ public:
     {
         reviewed = true;
         m_report.setBalances(session.statedBalances());
-        withInconsistencies = session.hasInconsistencies();
-        if (withInconsistencies)
-            InconsistencyTable(sessionConnection()).forEachRow([this](const Inconsistency &row) { m_report.addInconsistency(row); });
+        // the review's sign of inconsistencies is a row of their table, as read here
+        bool anyRead = false;
+        if (session.checkWroteInconsistencies())
+            InconsistencyTable(sessionConnection()).forEachRow([this, &anyRead](const Inconsistency &row) {
+                m_report.addInconsistency(row);
+                anyRead = true;
+            });
+        withInconsistencies = anyRead;
         if (m_commit) {
             const ImportSession::CommitResult result = session.commit();
             if (result.notice)
@@ -142,7 +147,8 @@ int importFile(const cli::Command &command, QStringList arguments)
 
     const bool commit = options->isSet(QStringLiteral("commit"));
     cli::ImportReport report(options->isSet(QStringLiteral("json")) ? cli::ImportReport::Format::Json
-                                                                     : cli::ImportReport::Format::Text);
+                                                                     : cli::ImportReport::Format::Text,
+                             commit ? cli::ImportReport::Commit::WhenAllowed : cli::ImportReport::Commit::No);
     CommandLineReview review(commit, report);
     ProgressOnStandardError progress;
     Notices messages;
