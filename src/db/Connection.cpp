@@ -310,6 +310,9 @@ void Connection::runAdvisoryLock(const QByteArrayList &commands, const WriteLock
     if (const std::optional<QString> failure = statement.run(postgresHandle(m_database), commands, AdvisoryLock,
                                                              {writeLock.family, lockKey(writeLock.key)}))
         fail(*failure);
+    // a statement that fails from here on is undone by its own savepoint: restarting the transaction
+    // would let the lock go
+    setTransactionHasWork(true);
 }
 
 bool Connection::statementSavepointActive() const
@@ -422,9 +425,6 @@ void Connection::startTransaction(const WriteLock &writeLock)
         setTransactionFlag(false);
         throw;
     }
-    // a statement that fails from here on is undone by its own savepoint: restarting the transaction
-    // would let the lock go
-    setTransactionHasWork(true);
 }
 
 void Connection::lock(const WriteLock &writeLock)
@@ -433,9 +433,6 @@ void Connection::lock(const WriteLock &writeLock)
         return;
     settleBulkWrites();
     runAdvisoryLock(takeHeldCommands(), writeLock);
-    // a statement that fails from here on is undone by its own savepoint: restarting the transaction
-    // would let the lock go
-    setTransactionHasWork(true);
 }
 
 void Connection::commit()

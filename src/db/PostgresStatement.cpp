@@ -137,6 +137,21 @@ QDateTime dateTimeOf(const char *text)
 
 } // namespace
 
+bool sendAfterCommands(pg_conn *handle, const QByteArrayList &commands, const QByteArray &sql, const QVector<QVariant> &values)
+{
+    const Parameters parameters(values);
+    if (PQenterPipelineMode(handle) != 1)
+        return false;
+    bool sent = true;
+    for (const QByteArray &command : commands)
+        sent = sent && PQsendQueryParams(handle, command.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    return sent
+        && PQsendQueryParams(handle, sql.constData(), int(parameters.pointers.size()), nullptr, parameters.pointers.constData(),
+                             parameters.lengths.constData(), parameters.formats.constData(), 0)
+            == 1
+        && PQpipelineSync(handle) == 1;
+}
+
 PostgresStatement::~PostgresStatement()
 {
     clear();
@@ -161,21 +176,11 @@ void PostgresStatement::keep(pg_result *part)
     m_rows += PQntuples(part);
 }
 
-std::optional<QString> PostgresStatement::run(pg_conn *handle, const QList<QByteArray> &commands, const QByteArray &sql,
+std::optional<QString> PostgresStatement::run(pg_conn *handle, const QByteArrayList &commands, const QByteArray &sql,
                                               const QVector<QVariant> &values)
 {
     clear();
-    const Parameters parameters(values);
-    if (PQenterPipelineMode(handle) != 1)
-        return QString::fromUtf8(PQerrorMessage(handle));
-    bool sent = true;
-    for (const QByteArray &command : commands)
-        sent = sent && PQsendQueryParams(handle, command.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    sent = sent
-        && PQsendQueryParams(handle, sql.constData(), int(parameters.pointers.size()), nullptr, parameters.pointers.constData(),
-                             parameters.lengths.constData(), parameters.formats.constData(), 0)
-            == 1
-        && PQpipelineSync(handle) == 1;
+    const bool sent = sendAfterCommands(handle, commands, sql, values);
     std::optional<QString> failure;
     if (!sent)
         failure = QString::fromUtf8(PQerrorMessage(handle));
@@ -208,7 +213,7 @@ std::optional<QString> PostgresStatement::run(pg_conn *handle, const QList<QByte
         const int modifier = PQfmod(first, column);
         // NUMERIC(p,s) keeps ((p << 16) | s) + 4 as its type modifier
         const int scale = oid == NumericOid && modifier >= 4 ? ((modifier - 4) & 0xffff) : -1;
-        m_fields << Field{QString::fromUtf8(PQfname(first, column)), typeOf(oid), oid, scale};
+        m_fields << Field{QString::fromUtf8(PQfname(first, column)), typeOf(oid), scale};
     }
     return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
+#include <QByteArrayList>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
@@ -12,6 +12,12 @@ struct pg_conn;
 struct pg_result;
 
 namespace db {
+
+// Enters libpq's pipeline mode and sends the commands, then the statement with its values (as text, bytes
+// as they are), then the synchronisation point; false when libpq could not send them. The caller reads the
+// answers and leaves pipeline mode.
+bool sendAfterCommands(pg_conn *handle, const QByteArrayList &commands, const QByteArray &sql,
+                       const QVector<QVariant> &values = {});
 
 // One statement on a PostgreSQL session in a single round trip: the commands the connection held back
 // (its savepoints) travel with it in libpq's pipeline mode, and its values are bound as parameters of
@@ -25,7 +31,6 @@ public:
     {
         QString name;
         QMetaType type;
-        unsigned int typeOid = 0;
         int scale = -1; // the declared decimals of a NUMERIC(p,s) column, -1 otherwise
     };
 
@@ -37,7 +42,7 @@ public:
 
     // Runs the commands and then the statement; the engine's message (as Qt's driver words it) when any
     // of them failed, after which the server has run nothing behind the failing one.
-    std::optional<QString> run(pg_conn *handle, const QList<QByteArray> &commands, const QByteArray &sql,
+    std::optional<QString> run(pg_conn *handle, const QByteArrayList &commands, const QByteArray &sql,
                                const QVector<QVariant> &values);
     void clear();
 

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "ModuleError.h"
 #include "NativeHandles.h"
+#include "PostgresStatement.h"
 #include "SqlError.h"
 #include "SqlText.h"
 
@@ -34,13 +35,8 @@ public:
     {
         m_undo = connection.beginStatement();
         const QByteArrayList commands = connection.takeHeldCommands();
-        m_running = PQenterPipelineMode(m_handle) == 1;
-        bool sent = m_running;
-        for (const QByteArray &command : commands)
-            sent = sent && PQsendQueryParams(m_handle, command.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-        sent = sent && PQsendQueryParams(m_handle, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
-            && PQpipelineSync(m_handle) == 1;
-        if (!sent)
+        m_running = true;
+        if (!sendAfterCommands(m_handle, commands, text))
             fail(QString::fromUtf8(PQerrorMessage(m_handle)));
         QString failure;
         for (qsizetype i = 0; i < commands.size(); ++i) {

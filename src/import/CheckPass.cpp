@@ -67,8 +67,7 @@ CheckedSet CheckPass::examine(qsizetype expectedRows, const std::function<void(c
     // the statements of the file's account on its days: which are conciliated, and whether the last day has one
     const QHash<QDate, ExistingHeader> headers = existingHeaders(m_connection, set.fileAccount, *days.begin(), *days.rbegin());
     set.conciliatedDays = conciliated.mark(days, headers);
-    set.lastDay = *days.rbegin();
-    set.lastDayHasStatement = headers.contains(set.lastDay);
+    set.lastDayHasStatement = headers.contains(*days.rbegin());
     return set;
 }
 

@@ -23,8 +23,7 @@ struct CheckedSet
     QStringList conciliatedDays;         // the conciliated-days list after the pass
     QVector<StagedItem> items;           // what the commit writes, in the query's order
     std::optional<StagingRow> lastRow;   // the values the existing-statement rule quotes
-    QDate lastDay;                       // the last staged day
-    bool lastDayHasStatement = false;    // the file's account has a statement on it
+    bool lastDayHasStatement = false;    // the file's account has a statement on the last staged day
     bool inconsistenciesWritten = false; // the pass wrote to the inconsistency table
 };
 
