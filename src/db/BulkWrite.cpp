@@ -1,6 +1,7 @@
 #include "BulkWrite.h"
 
 #include "Connection.h"
+#include "CopiedInsert.h"
 #include "NativeHandles.h"
 #include "PostgresPipeline.h"
 #include "SqlError.h"
@@ -21,6 +22,10 @@ namespace {
 
 // Rows of one PostgreSQL insert at most (fewer when the row has many parameters).
 constexpr int MaxRowsPerInsert = 256;
+// Rows of a table private to the session gathered for one COPY. Such a table has no keys or indexes:
+// what its rows cost the server is mostly reading their values, which COPY does several times faster
+// than an insert's parameters. Fewer rows go as inserts, which need no round trip of their own.
+constexpr int RowsPerCopy = 16384;
 // What the rows sent but not yet answered may weigh before the sender waits for the server.
 constexpr qsizetype MaxAwaitedBytes = 8 << 20;
 // The statements of a pipeline are planned once for every row they are run for: a plan made for the
@@ -62,6 +67,7 @@ struct BulkWrite::Shape
     bool privateTarget = false;
     int maxRows = 1;
     QHash<int, QByteArray> sqlForRows; // PostgreSQL: the insert of so many rows
+    bool copies = false;               // PostgreSQL: many rows go by COPY
     sqlite3_stmt *sqlite = nullptr;
 
     int occurrences() const { return int(statement.occurrences.size()); }
@@ -161,6 +167,7 @@ public:
 
     PostgresPipeline &pipeline(PGconn *connection)
     {
+        Q_ASSERT(!m_copy);
         if (connection != m_postgres) {
             // the driver was opened again: the old connection took its statements with it
             m_pipeline.reset();
@@ -203,18 +210,31 @@ public:
 
     void oweCommit() { m_commitOwed = true; }
 
+    // Sends the rows by COPY when the server can take them so; false when it cannot.
+    bool copy(Connection &connection, const std::shared_ptr<const BulkWrite::Batch> &batch);
+    // Takes the answer to the COPY sent last, if any; true when it failed: nothing sent after it may
+    // then run, and settle() reports the failure.
+    bool copyFailed(Connection &connection);
+
     void settle(Connection &connection);
 
 private:
     explicit BulkSession(QObject *driver) : QObject(driver) {}
 
-    void recover(Connection &connection, PGconn *handle, const PostgresPipeline::Failure &failure);
+    const std::optional<CopiedInsert> &copiedInsert(Connection &connection, PGconn *handle, const BulkWrite::Shape &shape);
+    bool takeCopyAnswers(PGconn *handle, bool untilCopy);
+    [[noreturn]] void reportCopyFailure(Connection &connection);
+    void finishPipeline(Connection &connection);
+    [[noreturn]] void recover(Connection &connection, PGconn *handle, const PostgresPipeline::Failure &failure);
 
     PGconn *m_postgres = nullptr;
     QHash<QByteArray, QByteArray> m_prepared;
     std::unique_ptr<PostgresPipeline> m_pipeline;
     BulkWrite *m_gatherer = nullptr;
     bool m_commitOwed = false;
+    QHash<QByteArray, std::optional<CopiedInsert>> m_copied; // by the one-row insert
+    PostgresPipeline::Token m_copy;                          // the COPY whose answer is still to come
+    std::optional<PostgresPipeline::Failure> m_copyFailure;
 };
 
 void BulkSession::settle(Connection &connection)
@@ -224,10 +244,125 @@ void BulkSession::settle(Connection &connection)
         m_gatherer = nullptr;
         gatherer->sendGathered();
     }
+    if (copyFailed(connection))
+        reportCopyFailure(connection);
     if (m_commitOwed) {
         m_commitOwed = false;
         connection.commitPendingWork();
     }
+    finishPipeline(connection);
+}
+
+// The types the server gives the one-row insert's placeholders, asked for once per session.
+const std::optional<CopiedInsert> &BulkSession::copiedInsert(Connection &connection, PGconn *handle, const BulkWrite::Shape &shape)
+{
+    const QByteArray sql = numberedPlaceholders(shape.statement).toUtf8();
+    auto known = m_copied.constFind(sql);
+    if (known != m_copied.constEnd())
+        return known.value();
+    QVector<unsigned> types;
+    PGresult *prepared = PQprepare(handle, "", sql.constData(), 0, nullptr);
+    const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+    const QString message = ok ? QString() : engineText(QString::fromUtf8(PQresultErrorMessage(prepared)));
+    PQclear(prepared);
+    if (!ok)
+        recover(connection, handle, {message, nullptr});
+    PGresult *described = PQdescribePrepared(handle, "");
+    if (PQresultStatus(described) == PGRES_COMMAND_OK) {
+        // the row's own placeholders come last, after those of "INSERT INTO ..."
+        const int rowPlaceholders = int(shape.rowValues.placeholders.size());
+        for (int i = PQnparams(described) - rowPlaceholders; i < PQnparams(described); ++i)
+            types << PQparamtype(described, i);
+    }
+    PQclear(described);
+    return m_copied.insert(sql, CopiedInsert::of(shape.insertInto, shape.rowValues, types)).value();
+}
+
+bool BulkSession::copy(Connection &connection, const std::shared_ptr<const BulkWrite::Batch> &batch)
+{
+    finishPipeline(connection);
+    if (copyFailed(connection))
+        reportCopyFailure(connection);
+    PGconn *handle = postgresHandle(connection.database());
+    const std::optional<CopiedInsert> &copied = copiedInsert(connection, handle, *batch->shape);
+    if (!copied)
+        return false;
+    // as the inserts would run: in a savepoint of their own, or in a transaction of their own
+    const bool inTransaction = connection.inTransaction();
+    QByteArrayList before = connection.takeHeldCommands();
+    before << (inTransaction ? "SAVEPOINT extrato_bulk" : "BEGIN");
+    QByteArrayList after;
+    if (!inTransaction)
+        after << "COMMIT";
+    else if (batch->commitAfterEachRow)
+        after << "COMMIT" << "BEGIN";
+    else
+        after << "RELEASE SAVEPOINT extrato_bulk";
+    m_copy = std::make_shared<SentRows>(SentRows{batch, 0, batch->rows()});
+    // the statements before COPY answer first; a failure among them ends the query
+    if (PQsendQuery(handle, copied->query(before, after).constData()) != 1 || !takeCopyAnswers(handle, true)) {
+        m_copy.reset();
+        if (!m_copyFailure)
+            m_copyFailure = PostgresPipeline::Failure{engineText(QString::fromUtf8(PQerrorMessage(handle))), nullptr};
+        reportCopyFailure(connection);
+    }
+    const BulkWrite::Batch::Arrays arrays = batch->arrays(0, batch->rows());
+    const int perRow = batch->shape->occurrences();
+    QByteArray text;
+    bool sent = true;
+    for (int row = 0; row < batch->rows() && sent; ++row) {
+        CopiedInsert::appendRow(text, row, arrays.values.constData() + qsizetype(row) * perRow, perRow);
+        if (text.size() >= (1 << 16) || row == batch->rows() - 1) {
+            sent = PQputCopyData(handle, text.constData(), int(text.size())) == 1;
+            text.clear();
+        }
+    }
+    // the answers, a failure among them, are taken before anything else is sent
+    PQputCopyEnd(handle, sent ? nullptr : "envio interrompido");
+    if (inTransaction && batch->commitAfterEachRow) {
+        connection.setStatementSavepointActive(false);
+        connection.setTransactionHasWork(false);
+    } else if (inTransaction) {
+        connection.setTransactionHasWork(true);
+    }
+    return true;
+}
+
+// Takes the answers of the COPY's query, up to COPY itself when untilCopy; true when it got there.
+bool BulkSession::takeCopyAnswers(PGconn *handle, bool untilCopy)
+{
+    while (PGresult *result = PQgetResult(handle)) {
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_FATAL_ERROR && !m_copyFailure)
+            m_copyFailure = PostgresPipeline::Failure{engineText(QString::fromUtf8(PQresultErrorMessage(result))), m_copy};
+        PQclear(result);
+        if (untilCopy && status == PGRES_COPY_IN)
+            return true;
+    }
+    return false;
+}
+
+bool BulkSession::copyFailed(Connection &connection)
+{
+    if (m_copy) {
+        PGconn *handle = postgresHandle(connection.database());
+        takeCopyAnswers(handle, false);
+        m_copy.reset();
+        if (PQstatus(handle) != CONNECTION_OK && !m_copyFailure)
+            m_copyFailure = PostgresPipeline::Failure{engineText(QString::fromUtf8(PQerrorMessage(handle))), nullptr};
+    }
+    return m_copyFailure.has_value();
+}
+
+void BulkSession::reportCopyFailure(Connection &connection)
+{
+    const PostgresPipeline::Failure failure = std::move(*m_copyFailure);
+    m_copyFailure.reset();
+    recover(connection, postgresHandle(connection.database()), failure);
+}
+
+void BulkSession::finishPipeline(Connection &connection)
+{
     if (!m_pipeline)
         return;
     const std::unique_ptr<PostgresPipeline> pipeline = std::move(m_pipeline);
@@ -339,6 +474,7 @@ BulkWrite::BulkWrite(Connection &connection, const QString &insertInto, const QS
     m_shape->insertInto = parseNamedParameters(insertInto, dialect.privateTables()).positional;
     m_shape->rowValues = parseNamedParameters(rowValues, dialect.privateTables());
     m_shape->privateTarget = dialect.privateTables().contains(insertTarget(insertInto));
+    m_shape->copies = m_shape->privateTarget && m_shape->engine == Dialect::Engine::Postgres;
     const int perRow = std::max(1, m_shape->occurrences());
     // PostgreSQL takes at most 65535 parameters in one statement
     m_shape->maxRows = std::min(MaxRowsPerInsert, 65535 / perRow);
@@ -519,8 +655,12 @@ void BulkWrite::addPostgresRow(qint64 tag)
         batch.text += '\0';
     }
     batch.tags << tag;
-    if (batch.rows() >= rowsPerStatement())
+    if (m_shape->copies && batch.blobs.isEmpty()) {
+        if (batch.rows() >= RowsPerCopy)
+            sendCopy();
+    } else if (batch.rows() >= rowsPerStatement()) {
         sendGathered();
+    }
 }
 
 // Rows of one insert at most: a commit owed after each row of a shared table cannot be shared.
@@ -533,9 +673,19 @@ int BulkWrite::rowsPerStatement() const
 // that a handful of prepared statements serves every count.
 void BulkWrite::sendGathered()
 {
-    if (!m_gathered)
-        return;
+    if (m_gathered)
+        sendAsInserts(std::move(m_gathered));
+}
+
+void BulkWrite::sendCopy()
+{
     const std::shared_ptr<const Batch> batch = std::move(m_gathered);
+    if (!BulkSession::of(m_connection.database()).copy(m_connection, batch))
+        sendAsInserts(batch);
+}
+
+void BulkWrite::sendAsInserts(const std::shared_ptr<const Batch> &batch)
+{
     const int rows = batch->rows();
     for (int from = 0; from < rows;) {
         int count = 1;
@@ -550,6 +700,9 @@ void BulkWrite::sendRows(const std::shared_ptr<const Batch> &batch, int from, in
 {
     QSqlDatabase &session = m_connection.database();
     BulkSession &bulk = BulkSession::of(session);
+    // rows after a COPY that failed never run: its failure is reported when the writes are settled
+    if (bulk.copyFailed(m_connection))
+        return;
     PostgresPipeline &pipeline = bulk.pipeline(postgresHandle(session));
     const QByteArray name = bulk.prepared(pipeline, m_shape->sqlFor(count), count * m_shape->occurrences());
     const Batch::Arrays arrays = batch->arrays(from, count);

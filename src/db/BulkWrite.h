@@ -88,6 +88,8 @@ private:
     void addPostgresRow(qint64 tag);
     int rowsPerStatement() const;
     void sendGathered();
+    void sendCopy();
+    void sendAsInserts(const std::shared_ptr<const Batch> &batch);
     void sendRows(const std::shared_ptr<const Batch> &batch, int from, int count);
 
     Connection &m_connection;

@@ -83,13 +83,18 @@ ParsedSql parseNamedParameters(const QString &sql, const QHash<QString, QString>
 
 QString numberedPlaceholders(const ParsedSql &parsed, int first)
 {
+    return replacedPlaceholders(parsed, [first](int i) { return u'$' + QString::number(first + i); });
+}
+
+QString replacedPlaceholders(const ParsedSql &parsed, const std::function<QString(int)> &replacement)
+{
     QString text;
     text.reserve(parsed.positional.size() + 4 * parsed.placeholders.size());
     qsizetype from = 0;
-    int number = first;
-    for (const qsizetype at : parsed.placeholders) {
+    for (int i = 0; i < parsed.placeholders.size(); ++i) {
+        const qsizetype at = parsed.placeholders.at(i);
         text += QStringView(parsed.positional).mid(from, at - from);
-        text += u'$' + QString::number(number++);
+        text += replacement(i);
         from = at + 1;
     }
     text += QStringView(parsed.positional).mid(from);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 
@@ -23,5 +24,8 @@ ParsedSql parseNamedParameters(const QString &sql, const QHash<QString, QString>
 
 // The positional text with its placeholders numbered as PostgreSQL writes them: $first, $first + 1, ...
 QString numberedPlaceholders(const ParsedSql &parsed, int first = 1);
+
+// The positional text with placeholder i (from 0) replaced by replacement(i).
+QString replacedPlaceholders(const ParsedSql &parsed, const std::function<QString(int)> &replacement);
 
 } // namespace db

@@ -2,6 +2,7 @@
 // many-rows statements of PostgreSQL; a failing row named by its tag with the rows before it written as
 // if each had run alone; other statements of the connection see every row added before them.
 #include "BulkWrite.h"
+#include "Cents.h"
 #include "Connection.h"
 #include "ModuleError.h"
 #include "Query.h"
@@ -191,6 +192,140 @@ TEST_P(BulkPathsTest, RowsOfASessionsPrivateTableShareTheirCommitsWithTheSameEff
     EXPECT_EQ(failure->tag(), 600);
     connection().rollback();
     EXPECT_EQ(count(QStringLiteral("verta_fin.temp_erro_extrato_bancario")), 600);
+}
+
+// Many rows of a private table: PostgreSQL takes them by COPY, some thousands at a time, and the rest as
+// inserts. Each value is converted and goes through the insert's expressions as if bound to it, the rows
+// stay in order, and a failing row, in a copy or after one, is named as any other.
+class ManyPrivateRows
+{
+public:
+    static constexpr int Count = 2 * 16384 + 300;
+
+    explicit ManyPrivateRows(db::Connection &connection)
+        : m_write(connection,
+                  QStringLiteral("INSERT INTO verta_fin.temp_extrato_bancario\n"
+                                 "  (banco, conta, data_lancamento, valor, tipo, historico, numero_documento, digito_agencia)"),
+                  QStringLiteral("(:banco, :conta, :dia, ABS(CAST(:valor AS NUMERIC)), :tipo,\n"
+                                 " NULLIF(TRIM(CAST(:historico AS VARCHAR)), ''), NULLIF(LTRIM(CAST(:documento AS VARCHAR), '0'), ''),\n"
+                                 " CASE WHEN CAST(:digito AS VARCHAR) = ' ' THEN NULL ELSE CAST(:digito AS VARCHAR) END)"))
+    {
+    }
+
+    void setCommitAfterEachRow(bool on) { m_write.setCommitAfterEachRow(on); }
+
+    static QDate day(int i) { return i % 97 == 0 ? QDate() : QDate(2024, 1, 1).addDays(i % 400); }
+    static qint64 cents(int i) { return qint64(i) * 7 % 500000; }
+    // texts COPY has to escape, blanks only, accents, and null
+    static QString description(int i)
+    {
+        static const QString texts[] = {QStringLiteral(" PIX\tRECEBIDO "), QStringLiteral("linha\nquebrada\r"),
+                                        QStringLiteral("barra \\N invertida\\"), QStringLiteral("   "),
+                                        QStringLiteral("DÉBITO AUTOMÁTICO"), QString()};
+        return texts[i % 6].isNull() ? QString() : texts[i % 6] + QString::number(i % 50);
+    }
+    static QString storedDescription(int i)
+    {
+        return description(i).isNull() ? QString() : description(i).trimmed().isEmpty() ? QString() : description(i).trimmed();
+    }
+    static QString document(int i) { return i % 10 == 0 ? QStringLiteral("0000") : QStringLiteral("00%1").arg(i); }
+
+    // Adds every row and flushes; the failure, if any. failing: the row given a type too long;
+    // notNumber: the row whose amount is no number.
+    std::optional<db::BulkRowError> write(int failing = -1, int notNumber = -1)
+    {
+        try {
+            for (int i = 0; i < Count; ++i) {
+                m_write.setInteger(0, i % 1000);
+                m_write.setInteger(1, i);
+                m_write.setDate(2, day(i));
+                m_write.setText(3, i == notNumber ? QStringLiteral("doze") : db::Cents(-cents(i)).toDecimalText());
+                m_write.setText(4, i == failing ? QStringLiteral("XX") : i % 2 ? QStringLiteral("D") : QStringLiteral("C"));
+                m_write.setText(5, description(i));
+                m_write.setText(6, document(i));
+                m_write.setText(7, i % 3 == 0 ? QStringLiteral(" ") : QStringLiteral("7"));
+                m_write.addRow(i);
+            }
+            m_write.flush();
+        } catch (const db::BulkRowError &error) {
+            return error;
+        }
+        return std::nullopt;
+    }
+
+private:
+    db::BulkWrite m_write;
+};
+
+TEST_P(BulkPathsTest, ManyRowsOfAPrivateTableArriveAsIfInsertedOneByOne)
+{
+    connection().startTransaction();
+    ManyPrivateRows rows(connection());
+    ASSERT_FALSE(rows.write().has_value());
+    connection().commit();
+
+    db::RowReader stored(connection(), QStringLiteral("SELECT banco, conta, data_lancamento, valor, tipo, historico, numero_documento,\n"
+                                                      "       digito_agencia FROM verta_fin.temp_extrato_bancario ORDER BY conta"));
+    for (int i = 0; i < ManyPrivateRows::Count; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(stored.next());
+        ASSERT_EQ(stored.integer(1), i);
+        EXPECT_EQ(stored.integer(0), i % 1000);
+        EXPECT_EQ(stored.date(2), ManyPrivateRows::day(i));
+        EXPECT_EQ(stored.fixedPoint(3, 2), ManyPrivateRows::cents(i));
+        EXPECT_EQ(stored.text(4), i % 2 ? QStringLiteral("D") : QStringLiteral("C"));
+        EXPECT_EQ(stored.isNull(5), ManyPrivateRows::storedDescription(i).isNull());
+        EXPECT_EQ(stored.text(5), ManyPrivateRows::storedDescription(i));
+        EXPECT_EQ(stored.isNull(6), i % 10 == 0);
+        EXPECT_EQ(stored.text(6), i % 10 == 0 ? QString() : QString::number(i));
+        EXPECT_EQ(stored.isNull(7), i % 3 == 0);
+    }
+    EXPECT_FALSE(stored.next());
+}
+
+TEST_P(BulkPathsTest, AFailingRowAmongManyOfAPrivateTableIsNamedWithTheRowsBeforeItAsIfEachHadRunAlone)
+{
+    const struct
+    {
+        const char *name;
+        bool transaction;
+        bool commitEachRow;
+        int failing;
+        int notNumber;
+        int keptAfterRollback;
+    } cases[] = {
+        {"outside a transaction, in the first copy", false, false, 5, -1, 5},
+        {"in a transaction, in the second copy", true, false, 20000, -1, 0},
+        {"in a transaction, no number in the second copy", true, false, -1, 20001, 0},
+        {"committing each row, in the second copy", true, true, 20000, -1, 20000},
+        {"committing each row, among the inserts after the copies", true, true, ManyPrivateRows::Count - 2, -1,
+         ManyPrivateRows::Count - 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // SQLite takes any text for a number
+        if (c.notNumber >= 0 && GetParam() == testsupport::Engine::Sqlite)
+            continue;
+        database->exec(QStringLiteral("DELETE FROM verta_fin.temp_extrato_bancario"));
+        if (c.transaction)
+            connection().startTransaction();
+        ManyPrivateRows rows(connection());
+        rows.setCommitAfterEachRow(c.commitEachRow);
+        const std::optional<db::BulkRowError> failure = rows.write(c.failing, c.notNumber);
+        const int failing = std::max(c.failing, c.notNumber);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->tag(), failing);
+        EXPECT_EQ(count(QStringLiteral("verta_fin.temp_extrato_bancario")), failing);
+        EXPECT_EQ(database->scalar(QStringLiteral("SELECT MAX(conta) FROM verta_fin.temp_extrato_bancario")).toInt(), failing - 1);
+        if (!c.transaction)
+            continue;
+        // the transaction goes on after the failure
+        EXPECT_TRUE(connection().inTransaction());
+        database->exec(QStringLiteral("INSERT INTO verta_fin.temp_extrato_bancario (conta) VALUES (-1)"));
+        EXPECT_EQ(count(QStringLiteral("verta_fin.temp_extrato_bancario")), failing + 1);
+        connection().rollback();
+        EXPECT_EQ(count(QStringLiteral("verta_fin.temp_extrato_bancario")), c.keptAfterRollback);
+    }
 }
 
 TEST_P(BulkPathsTest, AFailingReadLeavesTheTransactionUsable)
