@@ -14,6 +14,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace db {
@@ -22,10 +23,14 @@ namespace {
 
 // Rows of one PostgreSQL insert at most (fewer when the row has many parameters).
 constexpr int MaxRowsPerInsert = 256;
-// Rows of a table private to the session gathered for one COPY. Such a table has no keys or indexes:
-// what its rows cost the server is mostly reading their values, which COPY does several times faster
-// than an insert's parameters. Fewer rows go as inserts, which need no round trip of their own.
-constexpr int RowsPerCopy = 16384;
+// Rows of a table private to the session go by COPY from this many on. Such a table has no keys or
+// indexes: what its rows cost the server is mostly reading their values, which COPY does several times
+// faster than an insert's parameters. Fewer rows go as inserts, which need no round trip of their own.
+constexpr int MinRowsPerCopy = 4096;
+// A writer's COPY takes as many rows as it has copied before, within these bounds: a long run costs
+// few round trips, and few rows are held at a time.
+constexpr int FirstRowsPerCopy = 16384;
+constexpr int MaxRowsPerCopy = 65536;
 // What the rows sent but not yet answered may weigh before the sender waits for the server.
 constexpr qsizetype MaxAwaitedBytes = 8 << 20;
 // The statements of a pipeline are planned once for every row they are run for: a plan made for the
@@ -107,6 +112,13 @@ struct BulkWrite::Batch
     QVector<qint64> tags;
 
     int rows() const { return int(tags.size()); }
+
+    // The text of value i of the rows (null for NULL); not for blobs.
+    const char *textAt(qsizetype i) const
+    {
+        const qsizetype where = at.at(i);
+        return where < 0 ? nullptr : text.constData() + where;
+    }
 
     // libpq's arrays for rows [from, from + count).
     struct Arrays
@@ -306,12 +318,14 @@ bool BulkSession::copy(Connection &connection, const std::shared_ptr<const BulkW
             m_copyFailure = PostgresPipeline::Failure{engineText(QString::fromUtf8(PQerrorMessage(handle))), nullptr};
         reportCopyFailure(connection);
     }
-    const BulkWrite::Batch::Arrays arrays = batch->arrays(0, batch->rows());
     const int perRow = batch->shape->occurrences();
+    QVector<const char *> values(perRow);
     QByteArray text;
     bool sent = true;
     for (int row = 0; row < batch->rows() && sent; ++row) {
-        CopiedInsert::appendRow(text, row, arrays.values.constData() + qsizetype(row) * perRow, perRow);
+        for (int i = 0; i < perRow; ++i)
+            values[i] = batch->textAt(qsizetype(row) * perRow + i);
+        CopiedInsert::appendRow(text, row, values.constData(), perRow);
         if (text.size() >= (1 << 16) || row == batch->rows() - 1) {
             sent = PQputCopyData(handle, text.constData(), int(text.size())) == 1;
             text.clear();
@@ -484,8 +498,10 @@ BulkWrite::~BulkWrite()
 {
     if (m_shape->engine != Dialect::Engine::Postgres || !m_connection.isOpen())
         return;
-    // rows not yet sent still go, in their place among the session's statements
-    sendGathered();
+    // rows not yet sent still go, in their place among the session's statements: as inserts, whose
+    // failure is told when the writes are settled (a COPY may have to tell one at once)
+    if (m_gathered)
+        sendAsInserts(std::move(m_gathered));
     if (BulkSession *session = BulkSession::find(m_connection.database()))
         session->forget(this);
 }
@@ -655,12 +671,17 @@ void BulkWrite::addPostgresRow(qint64 tag)
         batch.text += '\0';
     }
     batch.tags << tag;
-    if (m_shape->copies && batch.blobs.isEmpty()) {
-        if (batch.rows() >= RowsPerCopy)
+    if (copies()) {
+        if (batch.rows() >= std::clamp(m_copiedRows, FirstRowsPerCopy, MaxRowsPerCopy))
             sendCopy();
     } else if (batch.rows() >= rowsPerStatement()) {
         sendGathered();
     }
+}
+
+bool BulkWrite::copies() const
+{
+    return m_shape->copies && m_gathered && m_gathered->blobs.isEmpty();
 }
 
 // Rows of one insert at most: a commit owed after each row of a shared table cannot be shared.
@@ -673,14 +694,18 @@ int BulkWrite::rowsPerStatement() const
 // that a handful of prepared statements serves every count.
 void BulkWrite::sendGathered()
 {
-    if (m_gathered)
+    if (copies() && m_gathered->rows() >= MinRowsPerCopy)
+        sendCopy();
+    else if (m_gathered)
         sendAsInserts(std::move(m_gathered));
 }
 
 void BulkWrite::sendCopy()
 {
     const std::shared_ptr<const Batch> batch = std::move(m_gathered);
-    if (!BulkSession::of(m_connection.database()).copy(m_connection, batch))
+    if (BulkSession::of(m_connection.database()).copy(m_connection, batch))
+        m_copiedRows += batch->rows();
+    else
         sendAsInserts(batch);
 }
 

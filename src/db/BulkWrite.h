@@ -87,6 +87,7 @@ private:
     void addSqliteRow(qint64 tag);
     void addPostgresRow(qint64 tag);
     int rowsPerStatement() const;
+    bool copies() const;
     void sendGathered();
     void sendCopy();
     void sendAsInserts(const std::shared_ptr<const Batch> &batch);
@@ -99,6 +100,7 @@ private:
     QVector<Value> m_row;
     std::shared_ptr<Shape> m_shape;
     std::shared_ptr<Batch> m_gathered; // PostgreSQL: rows not yet sent
+    int m_copiedRows = 0;
 };
 
 // Writes what bulk writes of the connection's session hold back; the connection calls it before
