@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <atomic>
 
 namespace db {
@@ -23,9 +24,9 @@ namespace {
 
 // Rows of one PostgreSQL insert at most (fewer when the row has many parameters).
 constexpr int MaxRowsPerInsert = 256;
-// Rows of a table private to the session go by COPY from this many on. Such a table has no keys or
-// indexes: what its rows cost the server is mostly reading their values, which COPY does several times
-// faster than an insert's parameters. Fewer rows go as inserts, which need no round trip of their own.
+// An insert's rows go by COPY from this many on (see CopiedInsert): the server reads COPY's text
+// several times faster than an insert's parameters. Fewer rows go as inserts, which need no round trip
+// of their own.
 constexpr int MinRowsPerCopy = 4096;
 // A writer's COPY takes as many rows as it has copied before, within these bounds: a long run costs
 // few round trips, and few rows are held at a time.
@@ -72,10 +73,13 @@ struct BulkWrite::Shape
     bool privateTarget = false;
     int maxRows = 1;
     QHash<int, QByteArray> sqlForRows; // PostgreSQL: the insert of so many rows
-    bool copies = false;               // PostgreSQL: many rows go by COPY
+    bool copies = false;               // PostgreSQL: an insert whose many rows go by COPY
     sqlite3_stmt *sqlite = nullptr;
 
     int occurrences() const { return int(statement.occurrences.size()); }
+
+    // Rows of one insert at most: a commit owed after each row of a shared table cannot be shared.
+    int rowsPerStatement(bool commitAfterEachRow) const { return commitAfterEachRow && !privateTarget ? 1 : maxRows; }
 
     const QByteArray &sqlFor(int rows)
     {
@@ -224,6 +228,9 @@ public:
 
     // Sends the rows by COPY when the server can take them so; false when it cannot.
     bool copy(Connection &connection, const std::shared_ptr<const BulkWrite::Batch> &batch);
+    // Sends the rows as inserts: as many rows to an insert as the largest power of two that fits, so
+    // that a handful of prepared statements serves every count.
+    void sendAsInserts(Connection &connection, const std::shared_ptr<const BulkWrite::Batch> &batch);
     // Takes the answer to the COPY sent last, if any; true when it failed: nothing sent after it may
     // then run, and settle() reports the failure.
     bool copyFailed(Connection &connection);
@@ -236,7 +243,9 @@ private:
     const std::optional<CopiedInsert> &copiedInsert(Connection &connection, PGconn *handle, const BulkWrite::Shape &shape);
     bool takeCopyAnswers(PGconn *handle, bool untilCopy);
     [[noreturn]] void reportCopyFailure(Connection &connection);
+    void sendRows(Connection &connection, const std::shared_ptr<const BulkWrite::Batch> &batch, int from, int count);
     void finishPipeline(Connection &connection);
+    void undoSent(Connection &connection, PGconn *handle);
     [[noreturn]] void recover(Connection &connection, PGconn *handle, const PostgresPipeline::Failure &failure);
 
     PGconn *m_postgres = nullptr;
@@ -368,11 +377,66 @@ bool BulkSession::copyFailed(Connection &connection)
     return m_copyFailure.has_value();
 }
 
+// A COPY that failed is undone and its rows go again as inserts: the failing one is then found among
+// the few rows of one insert, and the rows before it stand as if each had run alone.
 void BulkSession::reportCopyFailure(Connection &connection)
 {
     const PostgresPipeline::Failure failure = std::move(*m_copyFailure);
     m_copyFailure.reset();
-    recover(connection, postgresHandle(connection.database()), failure);
+    PGconn *handle = postgresHandle(connection.database());
+    if (!failure.token)
+        recover(connection, handle, failure);
+    undoSent(connection, handle);
+    sendAsInserts(connection, std::static_pointer_cast<const BulkWrite::Batch>(static_cast<const SentRows *>(failure.token.get())->batch));
+    finishPipeline(connection);
+    // every row went through as an insert: the failure was not theirs
+    throw ModuleError(failure.message);
+}
+
+void BulkSession::sendAsInserts(Connection &connection, const std::shared_ptr<const BulkWrite::Batch> &batch)
+{
+    const int rows = batch->rows();
+    const int most = batch->shape->rowsPerStatement(batch->commitAfterEachRow);
+    for (int from = 0; from < rows;) {
+        int count = 1;
+        while (count * 2 <= rows - from && count * 2 <= most)
+            count *= 2;
+        sendRows(connection, batch, from, count);
+        from += count;
+    }
+}
+
+void BulkSession::sendRows(Connection &connection, const std::shared_ptr<const BulkWrite::Batch> &batch, int from, int count)
+{
+    // rows after a COPY that failed never run: its failure is reported when the writes are settled
+    if (copyFailed(connection))
+        return;
+    PostgresPipeline &pipeline = this->pipeline(postgresHandle(connection.database()));
+    const QByteArray name = prepared(pipeline, batch->shape->sqlFor(count), count * batch->shape->occurrences());
+    const BulkWrite::Batch::Arrays arrays = batch->arrays(from, count);
+    // Outside a transaction each statement gets one of its own, so that a failure stops everything
+    // queued behind it; inside one a savepoint lets a failure be undone alone.
+    const bool inTransaction = connection.inTransaction();
+    for (const QByteArray &command : connection.takeHeldCommands())
+        pipeline.execute(command.constData());
+    pipeline.execute(inTransaction ? "SAVEPOINT extrato_bulk" : "BEGIN");
+    // the rows stay with the pipeline until the server answers, also when their writer is gone by then
+    const bool last = from + count == batch->rows();
+    pipeline.executePrepared(name, int(arrays.values.size()), arrays.values.constData(), arrays.lengths.constData(),
+                             arrays.formats.constData(), std::make_shared<SentRows>(SentRows{batch, from, count}),
+                             last ? batch->text.size() : 0);
+    if (!inTransaction) {
+        pipeline.execute("COMMIT");
+    } else if (batch->commitAfterEachRow) {
+        pipeline.execute("COMMIT");
+        pipeline.execute("BEGIN");
+        connection.setStatementSavepointActive(false);
+        connection.setTransactionHasWork(false);
+    } else {
+        pipeline.execute("RELEASE SAVEPOINT extrato_bulk");
+        connection.setTransactionHasWork(true);
+    }
+    pipeline.pump(MaxAwaitedBytes);
 }
 
 void BulkSession::finishPipeline(Connection &connection)
@@ -408,13 +472,7 @@ void BulkSession::recover(Connection &connection, PGconn *handle, const Postgres
         connection.fail(failure.message);
     }
     const auto &batch = *static_cast<const BulkWrite::Batch *>(sent->batch.get());
-    connection.setTransactionHasWork(true);
-    if (inTransaction) {
-        runPlain(handle, "ROLLBACK TO SAVEPOINT extrato_bulk");
-        runPlain(handle, "RELEASE SAVEPOINT extrato_bulk");
-    } else {
-        runPlain(handle, "ROLLBACK");
-    }
+    undoSent(connection, handle);
     // the failure kept the pipeline from its last statement
     runPlain(handle, PlanAsUsual);
     const QByteArray sql = batch.shape->sqlFor(1);
@@ -445,6 +503,18 @@ void BulkSession::recover(Connection &connection, PGconn *handle, const Postgres
     }
     // every row went through on its own: the failure was not theirs
     throw ModuleError(failure.message);
+}
+
+// Undoes the rows sent last, whose savepoint (or transaction, outside one) a failure has aborted.
+void BulkSession::undoSent(Connection &connection, PGconn *handle)
+{
+    connection.setTransactionHasWork(true);
+    if (connection.inTransaction()) {
+        runPlain(handle, "ROLLBACK TO SAVEPOINT extrato_bulk");
+        runPlain(handle, "RELEASE SAVEPOINT extrato_bulk");
+    } else {
+        runPlain(handle, "ROLLBACK");
+    }
 }
 
 void settleBulkWrites(Connection &connection)
@@ -488,7 +558,7 @@ BulkWrite::BulkWrite(Connection &connection, const QString &insertInto, const QS
     m_shape->insertInto = parseNamedParameters(insertInto, dialect.privateTables()).positional;
     m_shape->rowValues = parseNamedParameters(rowValues, dialect.privateTables());
     m_shape->privateTarget = dialect.privateTables().contains(insertTarget(insertInto));
-    m_shape->copies = m_shape->privateTarget && m_shape->engine == Dialect::Engine::Postgres;
+    m_shape->copies = m_shape->engine == Dialect::Engine::Postgres;
     const int perRow = std::max(1, m_shape->occurrences());
     // PostgreSQL takes at most 65535 parameters in one statement
     m_shape->maxRows = std::min(MaxRowsPerInsert, 65535 / perRow);
@@ -642,6 +712,13 @@ void BulkWrite::addPostgresRow(qint64 tag)
     if (!m_gathered) {
         m_gathered = std::make_shared<Batch>();
         m_gathered->shape = m_shape;
+        if (m_shape->copies && m_textPerRow > 0) {
+            // room for a copy's rows, as many and as long as the last copy's: no copying as they grow
+            const int rows = std::clamp(m_copiedRows, FirstRowsPerCopy, MaxRowsPerCopy);
+            m_gathered->text.reserve(rows * m_textPerRow);
+            m_gathered->at.reserve(qsizetype(rows) * m_nameOfOccurrence.size());
+            m_gathered->tags.reserve(rows);
+        }
     }
     Batch &batch = *m_gathered;
     batch.commitAfterEachRow = m_commitAfterEachRow;
@@ -655,10 +732,13 @@ void BulkWrite::addPostgresRow(qint64 tag)
             batch.at << -2 - batch.blobs.size();
             batch.blobs << v.bytes;
             continue;
-        case Value::Kind::Integer:
+        case Value::Kind::Integer: {
             batch.at << batch.text.size();
-            batch.text += QByteArray::number(v.integer);
+            char digits[24];
+            const char *end = std::to_chars(digits, digits + sizeof digits, v.integer).ptr;
+            batch.text.append(digits, end - digits);
             break;
+        }
         case Value::Kind::Number:
             batch.at << batch.text.size();
             batch.text += QByteArray::number(v.number, 'g', QLocale::FloatingPointShortest);
@@ -681,17 +761,15 @@ void BulkWrite::addPostgresRow(qint64 tag)
 
 bool BulkWrite::copies() const
 {
-    return m_shape->copies && m_gathered && m_gathered->blobs.isEmpty();
+    return m_shape->copies && rowsPerStatement() > 1 && m_gathered && m_gathered->blobs.isEmpty();
 }
 
-// Rows of one insert at most: a commit owed after each row of a shared table cannot be shared.
 int BulkWrite::rowsPerStatement() const
 {
-    return m_commitAfterEachRow && !m_shape->privateTarget ? 1 : m_shape->maxRows;
+    return m_shape->rowsPerStatement(m_commitAfterEachRow);
 }
 
-// Sends the gathered rows: as many rows to an insert as the largest power of two that fits, so
-// that a handful of prepared statements serves every count.
+// Sends the gathered rows, by COPY when they are many.
 void BulkWrite::sendGathered()
 {
     if (copies() && m_gathered->rows() >= MinRowsPerCopy)
@@ -703,57 +781,16 @@ void BulkWrite::sendGathered()
 void BulkWrite::sendCopy()
 {
     const std::shared_ptr<const Batch> batch = std::move(m_gathered);
-    if (BulkSession::of(m_connection.database()).copy(m_connection, batch))
+    if (BulkSession::of(m_connection.database()).copy(m_connection, batch)) {
         m_copiedRows += batch->rows();
-    else
+        m_textPerRow = batch->text.size() / batch->rows() + 1;
+    } else
         sendAsInserts(batch);
 }
 
 void BulkWrite::sendAsInserts(const std::shared_ptr<const Batch> &batch)
 {
-    const int rows = batch->rows();
-    for (int from = 0; from < rows;) {
-        int count = 1;
-        while (count * 2 <= rows - from && count * 2 <= rowsPerStatement())
-            count *= 2;
-        sendRows(batch, from, count);
-        from += count;
-    }
-}
-
-void BulkWrite::sendRows(const std::shared_ptr<const Batch> &batch, int from, int count)
-{
-    QSqlDatabase &session = m_connection.database();
-    BulkSession &bulk = BulkSession::of(session);
-    // rows after a COPY that failed never run: its failure is reported when the writes are settled
-    if (bulk.copyFailed(m_connection))
-        return;
-    PostgresPipeline &pipeline = bulk.pipeline(postgresHandle(session));
-    const QByteArray name = bulk.prepared(pipeline, m_shape->sqlFor(count), count * m_shape->occurrences());
-    const Batch::Arrays arrays = batch->arrays(from, count);
-    // Outside a transaction each statement gets one of its own, so that a failure stops everything
-    // queued behind it; inside one a savepoint lets a failure be undone alone.
-    const bool inTransaction = m_connection.inTransaction();
-    for (const QByteArray &command : m_connection.takeHeldCommands())
-        pipeline.execute(command.constData());
-    pipeline.execute(inTransaction ? "SAVEPOINT extrato_bulk" : "BEGIN");
-    // the rows stay with the pipeline until the server answers, also when this writer is gone by then
-    const bool last = from + count == batch->rows();
-    pipeline.executePrepared(name, int(arrays.values.size()), arrays.values.constData(), arrays.lengths.constData(),
-                             arrays.formats.constData(), std::make_shared<SentRows>(SentRows{batch, from, count}),
-                             last ? batch->text.size() : 0);
-    if (!inTransaction) {
-        pipeline.execute("COMMIT");
-    } else if (batch->commitAfterEachRow) {
-        pipeline.execute("COMMIT");
-        pipeline.execute("BEGIN");
-        m_connection.setStatementSavepointActive(false);
-        m_connection.setTransactionHasWork(false);
-    } else {
-        pipeline.execute("RELEASE SAVEPOINT extrato_bulk");
-        m_connection.setTransactionHasWork(true);
-    }
-    pipeline.pump(MaxAwaitedBytes);
+    BulkSession::of(m_connection.database()).sendAsInserts(m_connection, batch);
 }
 
 } // namespace db

@@ -91,7 +91,6 @@ private:
     void sendGathered();
     void sendCopy();
     void sendAsInserts(const std::shared_ptr<const Batch> &batch);
-    void sendRows(const std::shared_ptr<const Batch> &batch, int from, int count);
 
     Connection &m_connection;
     bool m_commitAfterEachRow = false;
@@ -101,6 +100,7 @@ private:
     std::shared_ptr<Shape> m_shape;
     std::shared_ptr<Batch> m_gathered; // PostgreSQL: rows not yet sent
     int m_copiedRows = 0;
+    qsizetype m_textPerRow = 0; // of the last copy
 };
 
 // Writes what bulk writes of the connection's session hold back; the connection calls it before

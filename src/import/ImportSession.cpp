@@ -292,13 +292,13 @@ ImportSession::CommitResult ImportSession::commitStaged()
         }
         statement::ImportedStatementWriter writer(m_connection);
         writer.reserveHeaderKeys(newHeaders);
-        const auto code = [](const std::optional<qint64> &value) { return value ? QVariant(*value) : QVariant(); };
+        // every header first, then every item: the items then travel in one uninterrupted run
+        QVector<db::Key> headerOfItem;
+        headerOfItem.reserve(m_items.size());
         db::Key currentAccount = 0;
         QDate currentDay(1, 1, 1);
         db::Key idExtratoBancario = 0;
-        ProgressCounter committed(m_progress, ImportStep::Committing, m_items.size());
         for (const StagedItem &item : std::as_const(m_items)) {
-            committed.count();
             if (item.account != currentAccount || item.day != currentDay) {
                 currentAccount = item.account;
                 currentDay = item.day;
@@ -314,9 +314,16 @@ ImportSession::CommitResult ImportSession::commitStaged()
                         dataConciliada << shortDateText(currentDay);
                 }
             }
-            writer.insertItem(idExtratoBancario, {code(item.codigoHistoricoBancario), item.documento, item.valor,
-                                                  item.codigoEspecieMovimento, code(item.codigoEmpenho),
-                                                  code(item.codigoObjetoCusto)},
+            headerOfItem << idExtratoBancario;
+        }
+        const auto code = [](const std::optional<qint64> &value) { return value ? QVariant(*value) : QVariant(); };
+        ProgressCounter committed(m_progress, ImportStep::Committing, m_items.size());
+        for (qsizetype i = 0; i < m_items.size(); ++i) {
+            committed.count();
+            const StagedItem &item = m_items.at(i);
+            writer.insertItem(headerOfItem.at(i), {code(item.codigoHistoricoBancario), item.documento, item.valor,
+                                                   item.codigoEspecieMovimento, code(item.codigoEmpenho),
+                                                   code(item.codigoObjetoCusto)},
                               m_written.items);
             ++m_written.items;
         }

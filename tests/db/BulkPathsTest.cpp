@@ -29,6 +29,10 @@ protected:
         database->exec(QStringLiteral("CREATE TABLE verta_fin.teste_lote (id INTEGER NOT NULL, texto VARCHAR(200), "
                                       "valor NUMERIC(15,2), dia DATE, arquivo %1, exigido VARCHAR(10) NOT NULL)")
                            .arg(GetParam() == testsupport::Engine::Postgres ? QStringLiteral("BYTEA") : QStringLiteral("BLOB")));
+        database->exec(QStringLiteral("CREATE TABLE verta_fin.teste_extrato (banco NUMERIC(5), agencia NUMERIC(10), "
+                                      "digito_agencia VARCHAR(1), conta NUMERIC(20), digito_conta VARCHAR(10), data_lancamento DATE, "
+                                      "valor NUMERIC(15,2), tipo VARCHAR(1) CHECK (LENGTH(tipo) <= 1), historico VARCHAR(1000), "
+                                      "numero_documento VARCHAR(80))"));
     }
 
     db::Connection &connection() { return database->connection(); }
@@ -194,18 +198,20 @@ TEST_P(BulkPathsTest, RowsOfASessionsPrivateTableShareTheirCommitsWithTheSameEff
     EXPECT_EQ(count(QStringLiteral("verta_fin.temp_erro_extrato_bancario")), 600);
 }
 
-// Many rows of a private table: PostgreSQL takes them by COPY, some thousands at a time, and the rest as
-// inserts. Each value is converted and goes through the insert's expressions as if bound to it, the rows
-// stay in order, and a failing row, in a copy or after one, is named as any other.
-class ManyPrivateRows
+// Many rows: PostgreSQL takes them by COPY, some thousands at a time, and the rest as inserts. Each
+// value is converted and goes through the insert's expressions as if bound to it, and a failing row, in
+// a copy or after one, is named as any other; into a table of the session's own or a shared one.
+class ManyRows
 {
 public:
     static constexpr int Count = 2 * 16384 + 300;
+    static inline const QString Tables[] = {QStringLiteral("verta_fin.temp_extrato_bancario"), QStringLiteral("verta_fin.teste_extrato")};
 
-    explicit ManyPrivateRows(db::Connection &connection)
+    ManyRows(db::Connection &connection, const QString &table)
         : m_write(connection,
-                  QStringLiteral("INSERT INTO verta_fin.temp_extrato_bancario\n"
-                                 "  (banco, conta, data_lancamento, valor, tipo, historico, numero_documento, digito_agencia)"),
+                  QStringLiteral("INSERT INTO %1\n"
+                                 "  (banco, conta, data_lancamento, valor, tipo, historico, numero_documento, digito_agencia)")
+                      .arg(table),
                   QStringLiteral("(:banco, :conta, :dia, ABS(CAST(:valor AS NUMERIC)), :tipo,\n"
                                  " NULLIF(TRIM(CAST(:historico AS VARCHAR)), ''), NULLIF(LTRIM(CAST(:documento AS VARCHAR), '0'), ''),\n"
                                  " CASE WHEN CAST(:digito AS VARCHAR) = ' ' THEN NULL ELSE CAST(:digito AS VARCHAR) END)"))
@@ -257,33 +263,60 @@ private:
     db::BulkWrite m_write;
 };
 
-TEST_P(BulkPathsTest, ManyRowsOfAPrivateTableArriveAsIfInsertedOneByOne)
+TEST_P(BulkPathsTest, ManyRowsArriveAsIfInsertedOneByOne)
 {
-    connection().startTransaction();
-    ManyPrivateRows rows(connection());
-    ASSERT_FALSE(rows.write().has_value());
-    connection().commit();
+    for (const QString &table : ManyRows::Tables) {
+        SCOPED_TRACE(table.toStdString());
+        connection().startTransaction();
+        ManyRows rows(connection(), table);
+        ASSERT_FALSE(rows.write().has_value());
+        connection().commit();
 
-    db::RowReader stored(connection(), QStringLiteral("SELECT banco, conta, data_lancamento, valor, tipo, historico, numero_documento,\n"
-                                                      "       digito_agencia FROM verta_fin.temp_extrato_bancario ORDER BY conta"));
-    for (int i = 0; i < ManyPrivateRows::Count; ++i) {
-        SCOPED_TRACE(i);
+        db::RowReader stored(connection(), QStringLiteral("SELECT banco, conta, data_lancamento, valor, tipo, historico, numero_documento,\n"
+                                                          "       digito_agencia FROM %1 ORDER BY conta")
+                                               .arg(table));
+        for (int i = 0; i < ManyRows::Count; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(stored.next());
+            ASSERT_EQ(stored.integer(1), i);
+            EXPECT_EQ(stored.integer(0), i % 1000);
+            EXPECT_EQ(stored.date(2), ManyRows::day(i));
+            EXPECT_EQ(stored.fixedPoint(3, 2), ManyRows::cents(i));
+            EXPECT_EQ(stored.text(4), i % 2 ? QStringLiteral("D") : QStringLiteral("C"));
+            EXPECT_EQ(stored.isNull(5), ManyRows::storedDescription(i).isNull());
+            EXPECT_EQ(stored.text(5), ManyRows::storedDescription(i));
+            EXPECT_EQ(stored.isNull(6), i % 10 == 0);
+            EXPECT_EQ(stored.text(6), i % 10 == 0 ? QString() : QString::number(i));
+            EXPECT_EQ(stored.isNull(7), i % 3 == 0);
+        }
+        EXPECT_FALSE(stored.next());
+    }
+}
+
+// A sequence's values go to the rows in the order they were added, also when they travel by COPY.
+TEST_P(BulkPathsTest, ManyRowsTakeASequencesValuesInTheirOrder)
+{
+    const int rows = 3 * 16384;
+    connection().startTransaction();
+    {
+        db::BulkWrite write(connection(), QStringLiteral("INSERT INTO verta_fin.teste_lote (id, exigido)"),
+                            QStringLiteral("(nextval('VERTA_FIN.SQ_EXTRATO_BANCARIO_ITEM'), :exigido)"));
+        for (int i = 0; i < rows; ++i) {
+            write.setText(0, QString::number(i));
+            write.addRow(i);
+        }
+        write.flush();
+    }
+    connection().commit();
+    db::RowReader stored(connection(), QStringLiteral("SELECT exigido FROM verta_fin.teste_lote ORDER BY id"));
+    for (int i = 0; i < rows; ++i) {
         ASSERT_TRUE(stored.next());
-        ASSERT_EQ(stored.integer(1), i);
-        EXPECT_EQ(stored.integer(0), i % 1000);
-        EXPECT_EQ(stored.date(2), ManyPrivateRows::day(i));
-        EXPECT_EQ(stored.fixedPoint(3, 2), ManyPrivateRows::cents(i));
-        EXPECT_EQ(stored.text(4), i % 2 ? QStringLiteral("D") : QStringLiteral("C"));
-        EXPECT_EQ(stored.isNull(5), ManyPrivateRows::storedDescription(i).isNull());
-        EXPECT_EQ(stored.text(5), ManyPrivateRows::storedDescription(i));
-        EXPECT_EQ(stored.isNull(6), i % 10 == 0);
-        EXPECT_EQ(stored.text(6), i % 10 == 0 ? QString() : QString::number(i));
-        EXPECT_EQ(stored.isNull(7), i % 3 == 0);
+        ASSERT_EQ(stored.text(0), QString::number(i));
     }
     EXPECT_FALSE(stored.next());
 }
 
-TEST_P(BulkPathsTest, AFailingRowAmongManyOfAPrivateTableIsNamedWithTheRowsBeforeItAsIfEachHadRunAlone)
+TEST_P(BulkPathsTest, AFailingRowAmongManyIsNamedWithTheRowsBeforeItAsIfEachHadRunAlone)
 {
     const struct
     {
@@ -298,33 +331,34 @@ TEST_P(BulkPathsTest, AFailingRowAmongManyOfAPrivateTableIsNamedWithTheRowsBefor
         {"in a transaction, in the second copy", true, false, 20000, -1, 0},
         {"in a transaction, no number in the second copy", true, false, -1, 20001, 0},
         {"committing each row, in the second copy", true, true, 20000, -1, 20000},
-        {"committing each row, among the inserts after the copies", true, true, ManyPrivateRows::Count - 2, -1,
-         ManyPrivateRows::Count - 2},
+        {"committing each row, among the inserts after the copies", true, true, ManyRows::Count - 2, -1, ManyRows::Count - 2},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        // SQLite takes any text for a number
-        if (c.notNumber >= 0 && GetParam() == testsupport::Engine::Sqlite)
-            continue;
-        database->exec(QStringLiteral("DELETE FROM verta_fin.temp_extrato_bancario"));
-        if (c.transaction)
-            connection().startTransaction();
-        ManyPrivateRows rows(connection());
-        rows.setCommitAfterEachRow(c.commitEachRow);
-        const std::optional<db::BulkRowError> failure = rows.write(c.failing, c.notNumber);
-        const int failing = std::max(c.failing, c.notNumber);
-        ASSERT_TRUE(failure.has_value());
-        EXPECT_EQ(failure->tag(), failing);
-        EXPECT_EQ(count(QStringLiteral("verta_fin.temp_extrato_bancario")), failing);
-        EXPECT_EQ(database->scalar(QStringLiteral("SELECT MAX(conta) FROM verta_fin.temp_extrato_bancario")).toInt(), failing - 1);
-        if (!c.transaction)
-            continue;
-        // the transaction goes on after the failure
-        EXPECT_TRUE(connection().inTransaction());
-        database->exec(QStringLiteral("INSERT INTO verta_fin.temp_extrato_bancario (conta) VALUES (-1)"));
-        EXPECT_EQ(count(QStringLiteral("verta_fin.temp_extrato_bancario")), failing + 1);
-        connection().rollback();
-        EXPECT_EQ(count(QStringLiteral("verta_fin.temp_extrato_bancario")), c.keptAfterRollback);
+    for (const QString &table : ManyRows::Tables) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(table.toStdString() + ", " + c.name);
+            // SQLite takes any text for a number
+            if (c.notNumber >= 0 && GetParam() == testsupport::Engine::Sqlite)
+                continue;
+            database->exec(QStringLiteral("DELETE FROM ") + table);
+            if (c.transaction)
+                connection().startTransaction();
+            ManyRows rows(connection(), table);
+            rows.setCommitAfterEachRow(c.commitEachRow);
+            const std::optional<db::BulkRowError> failure = rows.write(c.failing, c.notNumber);
+            const int failing = std::max(c.failing, c.notNumber);
+            ASSERT_TRUE(failure.has_value());
+            EXPECT_EQ(failure->tag(), failing);
+            EXPECT_EQ(count(table), failing);
+            EXPECT_EQ(database->scalar(QStringLiteral("SELECT MAX(conta) FROM ") + table).toInt(), failing - 1);
+            if (!c.transaction)
+                continue;
+            // the transaction goes on after the failure
+            EXPECT_TRUE(connection().inTransaction());
+            database->exec(QStringLiteral("INSERT INTO %1 (conta) VALUES (-1)").arg(table));
+            EXPECT_EQ(count(table), failing + 1);
+            connection().rollback();
+            EXPECT_EQ(count(table), c.keptAfterRollback);
+        }
     }
 }
 
