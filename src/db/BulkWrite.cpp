@@ -24,12 +24,10 @@ namespace {
 
 // Rows of one PostgreSQL insert at most (fewer when the row has many parameters).
 constexpr int MaxRowsPerInsert = 256;
-// An insert's rows go by COPY from this many on (see CopiedInsert): the server reads COPY's text
-// several times faster than an insert's parameters. Fewer rows go as inserts, which need no round trip
-// of their own.
-constexpr int MinRowsPerCopy = 4096;
-// A writer's COPY takes as many rows as it has copied before, within these bounds: a long run costs
-// few round trips, and few rows are held at a time.
+// An insert's rows go by COPY from FirstRowsPerCopy on (see CopiedInsert): the server reads COPY's
+// text several times faster than an insert's parameters. Fewer rows go as inserts, which need no round
+// trip of their own. Each next COPY of a writer takes as many rows as it has copied before, up to
+// MaxRowsPerCopy: a long run costs few round trips, and few rows are held at a time.
 constexpr int FirstRowsPerCopy = 16384;
 constexpr int MaxRowsPerCopy = 65536;
 // What the rows sent but not yet answered may weigh before the sender waits for the server.
@@ -772,7 +770,7 @@ int BulkWrite::rowsPerStatement() const
 // Sends the gathered rows, by COPY when they are many.
 void BulkWrite::sendGathered()
 {
-    if (copies() && m_gathered->rows() >= MinRowsPerCopy)
+    if (copies() && m_gathered->rows() >= FirstRowsPerCopy)
         sendCopy();
     else if (m_gathered)
         sendAsInserts(std::move(m_gathered));
