@@ -29,8 +29,8 @@ private:
 // One write statement run for many rows, as fast as the engine allows, with the effect of running it
 // once per row, in the order the rows were added, before any other statement of the connection runs.
 // On PostgreSQL the rows travel on the session's own libpq connection without waiting for each
-// answer, several rows to an insert; on SQLite the native statement stays prepared and the values are
-// bound without going through QVariant.
+// answer, several rows to an insert, or thousands at a time by COPY; on SQLite the native statement
+// stays prepared and the values are bound without going through QVariant.
 //
 // A row that fails is reported as BulkRowError with its tag; the rows before it are then written as
 // if each had run on its own (committed when asked), and nothing after it is. On PostgreSQL a
