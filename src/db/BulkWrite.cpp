@@ -279,21 +279,39 @@ const std::optional<CopiedInsert> &BulkSession::copiedInsert(Connection &connect
     auto known = m_copied.constFind(sql);
     if (known != m_copied.constEnd())
         return known.value();
+    // in one round trip: the insert prepared as the unnamed statement, and described
     QVector<unsigned> types;
-    PGresult *prepared = PQprepare(handle, "", sql.constData(), 0, nullptr);
-    const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
-    const QString message = ok ? QString() : engineText(QString::fromUtf8(PQresultErrorMessage(prepared)));
-    PQclear(prepared);
-    if (!ok)
-        recover(connection, handle, {message, nullptr});
-    PGresult *described = PQdescribePrepared(handle, "");
-    if (PQresultStatus(described) == PGRES_COMMAND_OK) {
-        // the row's own placeholders come last, after those of "INSERT INTO ..."
-        const int rowPlaceholders = int(shape.rowValues.placeholders.size());
-        for (int i = PQnparams(described) - rowPlaceholders; i < PQnparams(described); ++i)
-            types << PQparamtype(described, i);
+    std::optional<QString> failure;
+    const bool sent = PQenterPipelineMode(handle) == 1 && PQsendPrepare(handle, "", sql.constData(), 0, nullptr) == 1
+                      && PQsendDescribePrepared(handle, "") == 1 && PQpipelineSync(handle) == 1;
+    if (!sent)
+        failure = QString::fromUtf8(PQerrorMessage(handle));
+    for (int answer = 0; sent;) {
+        PGresult *result = PQgetResult(handle);
+        if (!result && PQstatus(handle) != CONNECTION_OK) {
+            failure = failure.value_or(QString::fromUtf8(PQerrorMessage(handle)));
+            break;
+        }
+        if (!result) {
+            ++answer; // the end of one statement's answers
+            continue;
+        }
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_FATAL_ERROR && !failure)
+            failure = QString::fromUtf8(PQresultErrorMessage(result));
+        if (answer == 1 && status == PGRES_COMMAND_OK) {
+            // the row's own placeholders come last, after those of "INSERT INTO ..."
+            const int rowPlaceholders = int(shape.rowValues.placeholders.size());
+            for (int i = PQnparams(result) - rowPlaceholders; i < PQnparams(result); ++i)
+                types << PQparamtype(result, i);
+        }
+        PQclear(result);
+        if (status == PGRES_PIPELINE_SYNC)
+            break;
     }
-    PQclear(described);
+    PQexitPipelineMode(handle);
+    if (failure)
+        recover(connection, handle, {engineText(*failure), nullptr});
     return m_copied.insert(sql, CopiedInsert::of(shape.insertInto, shape.rowValues, types)).value();
 }
 
@@ -332,7 +350,7 @@ bool BulkSession::copy(Connection &connection, const std::shared_ptr<const BulkW
     for (int row = 0; row < batch->rows() && sent; ++row) {
         for (int i = 0; i < perRow; ++i)
             values[i] = batch->textAt(qsizetype(row) * perRow + i);
-        CopiedInsert::appendRow(text, row, values.constData(), perRow);
+        CopiedInsert::appendRow(text, values.constData(), perRow);
         if (text.size() >= (1 << 16) || row == batch->rows() - 1) {
             sent = PQputCopyData(handle, text.constData(), int(text.size())) == 1;
             text.clear();

@@ -1,5 +1,7 @@
 #include "CopiedInsert.h"
 
+#include <QStringList>
+
 #include <cstring>
 
 namespace db {
@@ -59,26 +61,29 @@ std::optional<QString> insideParentheses(const QString &text)
 
 std::optional<CopiedInsert> CopiedInsert::of(const QString &insertInto, const ParsedSql &rowValues, const QVector<unsigned> &types)
 {
-    if (types.size() != rowValues.placeholders.size())
+    if (types.isEmpty() || types.size() != rowValues.placeholders.size())
         return std::nullopt;
-    QString columns = QStringLiteral("extrato_linha BIGINT");
+    QStringList columns;
     for (int i = 0; i < types.size(); ++i) {
         const char *name = typeName(types.at(i));
         if (!name)
             return std::nullopt;
-        columns += QStringLiteral(", v%1 %2").arg(i + 1).arg(QLatin1String(name));
+        columns << QStringLiteral("v%1 %2").arg(i + 1).arg(QLatin1String(name));
     }
     const std::optional<QString> expressions
         = insideParentheses(replacedPlaceholders(rowValues, [](int i) { return QStringLiteral("c.v%1").arg(i + 1); }));
     if (!expressions)
         return std::nullopt;
+    // The rows come out of the landing table in the order they went in, with no sort: COPY fills a table
+    // created in its own transaction page after page without looking for free space in earlier ones,
+    // and a temporary table is always scanned from its first page.
     const QString landing = QLatin1String(Landing);
     CopiedInsert copied;
     copied.m_statements = QStringLiteral("CREATE TEMPORARY TABLE %1 (%2);\n"
                                          "COPY %1 FROM STDIN;\n"
-                                         "%3\nSELECT %4\nFROM %1 c ORDER BY c.extrato_linha;\n"
+                                         "%3\nSELECT %4\nFROM %1 c;\n"
                                          "DROP TABLE %1")
-                              .arg(landing, columns, insertInto, *expressions)
+                              .arg(landing, columns.join(QStringLiteral(", ")), insertInto, *expressions)
                               .toUtf8();
     return copied;
 }
@@ -94,11 +99,11 @@ QByteArray CopiedInsert::query(const QByteArrayList &before, const QByteArrayLis
     return query;
 }
 
-void CopiedInsert::appendRow(QByteArray &out, qint64 number, const char *const *values, int count)
+void CopiedInsert::appendRow(QByteArray &out, const char *const *values, int count)
 {
-    out += QByteArray::number(number);
     for (int i = 0; i < count; ++i) {
-        out += '\t';
+        if (i > 0)
+            out += '\t';
         if (!values[i]) {
             out += "\\N";
             continue;
