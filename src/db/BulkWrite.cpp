@@ -49,6 +49,12 @@ void runPlain(PGconn *connection, const char *sql)
         throw ModuleError(message);
 }
 
+// The failure of the connection itself, as libpq tells it.
+PostgresPipeline::Failure connectionFailure(PGconn *handle)
+{
+    return {engineText(QString::fromUtf8(PQerrorMessage(handle))), nullptr};
+}
+
 // The table an "INSERT INTO table (...)" writes, upper-cased.
 QString insertTarget(const QString &insertInto)
 {
@@ -238,7 +244,7 @@ public:
 private:
     explicit BulkSession(QObject *driver) : QObject(driver) {}
 
-    const std::optional<CopiedInsert> &copiedInsert(Connection &connection, PGconn *handle, const BulkWrite::Shape &shape);
+    const std::optional<CopiedInsert> &copiedInsert(Connection &connection, PGconn *handle, BulkWrite::Shape &shape);
     bool takeCopyAnswers(PGconn *handle, bool untilCopy);
     [[noreturn]] void reportCopyFailure(Connection &connection);
     void sendRows(Connection &connection, const std::shared_ptr<const BulkWrite::Batch> &batch, int from, int count);
@@ -273,9 +279,9 @@ void BulkSession::settle(Connection &connection)
 }
 
 // The types the server gives the one-row insert's placeholders, asked for once per session.
-const std::optional<CopiedInsert> &BulkSession::copiedInsert(Connection &connection, PGconn *handle, const BulkWrite::Shape &shape)
+const std::optional<CopiedInsert> &BulkSession::copiedInsert(Connection &connection, PGconn *handle, BulkWrite::Shape &shape)
 {
-    const QByteArray sql = numberedPlaceholders(shape.statement).toUtf8();
+    const QByteArray sql = shape.sqlFor(1);
     auto known = m_copied.constFind(sql);
     if (known != m_copied.constEnd())
         return known.value();
@@ -340,7 +346,7 @@ bool BulkSession::copy(Connection &connection, const std::shared_ptr<const BulkW
     if (PQsendQuery(handle, copied->query(before, after).constData()) != 1 || !takeCopyAnswers(handle, true)) {
         m_copy.reset();
         if (!m_copyFailure)
-            m_copyFailure = PostgresPipeline::Failure{engineText(QString::fromUtf8(PQerrorMessage(handle))), nullptr};
+            m_copyFailure = connectionFailure(handle);
         reportCopyFailure(connection);
     }
     const int perRow = batch->shape->occurrences();
@@ -388,7 +394,7 @@ bool BulkSession::copyFailed(Connection &connection)
         takeCopyAnswers(handle, false);
         m_copy.reset();
         if (PQstatus(handle) != CONNECTION_OK && !m_copyFailure)
-            m_copyFailure = PostgresPipeline::Failure{engineText(QString::fromUtf8(PQerrorMessage(handle))), nullptr};
+            m_copyFailure = connectionFailure(handle);
     }
     return m_copyFailure.has_value();
 }
