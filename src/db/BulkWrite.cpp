@@ -30,6 +30,8 @@ constexpr int MaxRowsPerInsert = 256;
 // MaxRowsPerCopy: a long run costs few round trips, and few rows are held at a time.
 constexpr int FirstRowsPerCopy = 16384;
 constexpr int MaxRowsPerCopy = 65536;
+// The data of a COPY goes to libpq in pieces of this size: it never holds much more at a time.
+constexpr int CopyPiece = 1 << 16;
 // What the rows sent but not yet answered may weigh before the sender waits for the server.
 constexpr qsizetype MaxAwaitedBytes = 8 << 20;
 // The statements of a pipeline are planned once for every row they are run for: a plan made for the
@@ -232,6 +234,8 @@ public:
 
     // Sends the rows by COPY when the server can take them so; false when it cannot.
     bool copy(Connection &connection, const std::shared_ptr<const BulkWrite::Batch> &batch);
+    // Sends COPY's binary form of one row of one value; the server stores it while we go on.
+    void copyBytes(Connection &connection, const QByteArray &copyStatement, const QByteArray &bytes);
     // Sends the rows as inserts: as many rows to an insert as the largest power of two that fits, so
     // that a handful of prepared statements serves every count.
     void sendAsInserts(Connection &connection, const std::shared_ptr<const BulkWrite::Batch> &batch);
@@ -245,6 +249,9 @@ private:
     explicit BulkSession(QObject *driver) : QObject(driver) {}
 
     const std::optional<CopiedInsert> &copiedInsert(Connection &connection, PGconn *handle, BulkWrite::Shape &shape);
+    void settleForCopy(Connection &connection);
+    PGconn *beginCopy(Connection &connection, const QByteArray &statements, bool commitAfterEachRow, PostgresPipeline::Token token);
+    void endCopy(Connection &connection, PGconn *handle, bool sent, bool commitAfterEachRow);
     bool takeCopyAnswers(PGconn *handle, bool untilCopy);
     [[noreturn]] void reportCopyFailure(Connection &connection);
     void sendRows(Connection &connection, const std::shared_ptr<const BulkWrite::Batch> &batch, int from, int count);
@@ -323,32 +330,13 @@ const std::optional<CopiedInsert> &BulkSession::copiedInsert(Connection &connect
 
 bool BulkSession::copy(Connection &connection, const std::shared_ptr<const BulkWrite::Batch> &batch)
 {
-    finishPipeline(connection);
-    if (copyFailed(connection))
-        reportCopyFailure(connection);
+    settleForCopy(connection);
     PGconn *handle = postgresHandle(connection.database());
     const std::optional<CopiedInsert> &copied = copiedInsert(connection, handle, *batch->shape);
     if (!copied)
         return false;
-    // as the inserts would run: in a savepoint of their own, or in a transaction of their own
-    const bool inTransaction = connection.inTransaction();
-    QByteArrayList before = connection.takeHeldCommands();
-    before << (inTransaction ? "SAVEPOINT extrato_bulk" : "BEGIN");
-    QByteArrayList after;
-    if (!inTransaction)
-        after << "COMMIT";
-    else if (batch->commitAfterEachRow)
-        after << "COMMIT" << "BEGIN";
-    else
-        after << "RELEASE SAVEPOINT extrato_bulk";
-    m_copy = std::make_shared<SentRows>(SentRows{batch, 0, batch->rows()});
-    // the statements before COPY answer first; a failure among them ends the query
-    if (PQsendQuery(handle, copied->query(before, after).constData()) != 1 || !takeCopyAnswers(handle, true)) {
-        m_copy.reset();
-        if (!m_copyFailure)
-            m_copyFailure = connectionFailure(handle);
-        reportCopyFailure(connection);
-    }
+    beginCopy(connection, copied->statements(), batch->commitAfterEachRow,
+              std::make_shared<SentRows>(SentRows{batch, 0, batch->rows()}));
     const int perRow = batch->shape->occurrences();
     QVector<const char *> values(perRow);
     QByteArray text;
@@ -357,20 +345,83 @@ bool BulkSession::copy(Connection &connection, const std::shared_ptr<const BulkW
         for (int i = 0; i < perRow; ++i)
             values[i] = batch->textAt(qsizetype(row) * perRow + i);
         CopiedInsert::appendRow(text, values.constData(), perRow);
-        if (text.size() >= (1 << 16) || row == batch->rows() - 1) {
+        if (text.size() >= CopyPiece || row == batch->rows() - 1) {
             sent = PQputCopyData(handle, text.constData(), int(text.size())) == 1;
             text.clear();
         }
     }
-    // the answers, a failure among them, are taken before anything else is sent
+    endCopy(connection, handle, sent, batch->commitAfterEachRow);
+    return true;
+}
+
+void BulkSession::copyBytes(Connection &connection, const QByteArray &copyStatement, const QByteArray &bytes)
+{
+    settleForCopy(connection);
+    // no rows to send again should it fail
+    PGconn *handle = beginCopy(connection, copyStatement, false, std::make_shared<SentRows>());
+    // COPY's binary form: its signature, no flags and no header extension; one row of one value; the end
+    QByteArray frame("PGCOPY\n\377\r\n\0", 11);
+    const auto append = [&frame](auto number) {
+        for (int shift = 8 * int(sizeof number) - 8; shift >= 0; shift -= 8)
+            frame += char((number >> shift) & 0xff);
+    };
+    append(qint32(0));
+    append(qint32(0));
+    append(qint16(1));
+    append(qint32(bytes.size()));
+    bool sent = PQputCopyData(handle, frame.constData(), int(frame.size())) == 1;
+    for (qsizetype at = 0; sent && at < bytes.size(); at += CopyPiece)
+        sent = PQputCopyData(handle, bytes.constData() + at, int(std::min<qsizetype>(CopyPiece, bytes.size() - at))) == 1;
+    frame.clear();
+    append(qint16(-1));
+    sent = sent && PQputCopyData(handle, frame.constData(), int(frame.size())) == 1;
+    endCopy(connection, handle, sent, false);
+}
+
+// Neither a pipeline nor a COPY may be waiting for the server when a COPY's query is sent.
+void BulkSession::settleForCopy(Connection &connection)
+{
+    finishPipeline(connection);
+    if (copyFailed(connection))
+        reportCopyFailure(connection);
+}
+
+// Sends statements, one of them COPY ... FROM STDIN, as one query, as the inserts would run: in a
+// savepoint of their own, or in a transaction of their own. Returns when the server takes COPY's data.
+PGconn *BulkSession::beginCopy(Connection &connection, const QByteArray &statements, bool commitAfterEachRow,
+                               PostgresPipeline::Token token)
+{
+    PGconn *handle = postgresHandle(connection.database());
+    const bool inTransaction = connection.inTransaction();
+    QByteArrayList query = connection.takeHeldCommands();
+    query << (inTransaction ? "SAVEPOINT extrato_bulk" : "BEGIN") << statements;
+    if (!inTransaction)
+        query << "COMMIT";
+    else if (commitAfterEachRow)
+        query << "COMMIT" << "BEGIN";
+    else
+        query << "RELEASE SAVEPOINT extrato_bulk";
+    m_copy = std::move(token);
+    // the statements before COPY answer first; a failure among them ends the query
+    if (PQsendQuery(handle, query.join(";\n").constData()) != 1 || !takeCopyAnswers(handle, true)) {
+        m_copy.reset();
+        if (!m_copyFailure)
+            m_copyFailure = connectionFailure(handle);
+        reportCopyFailure(connection);
+    }
+    return handle;
+}
+
+// Ends COPY's data; its answers, a failure among them, are taken before anything else is sent.
+void BulkSession::endCopy(Connection &connection, PGconn *handle, bool sent, bool commitAfterEachRow)
+{
     PQputCopyEnd(handle, sent ? nullptr : "envio interrompido");
-    if (inTransaction && batch->commitAfterEachRow) {
+    if (connection.inTransaction() && commitAfterEachRow) {
         connection.setStatementSavepointActive(false);
         connection.setTransactionHasWork(false);
-    } else if (inTransaction) {
+    } else if (connection.inTransaction()) {
         connection.setTransactionHasWork(true);
     }
-    return true;
 }
 
 // Takes the answers of the COPY's query, up to COPY itself when untilCopy; true when it got there.
@@ -399,8 +450,9 @@ bool BulkSession::copyFailed(Connection &connection)
     return m_copyFailure.has_value();
 }
 
-// A COPY that failed is undone and its rows go again as inserts: the failing one is then found among
-// the few rows of one insert, and the rows before it stand as if each had run alone.
+// A COPY that failed is undone and its rows, if it sent rows of a writer, go again as inserts: the
+// failing one is then found among the few rows of one insert, and the rows before it stand as if each
+// had run alone.
 void BulkSession::reportCopyFailure(Connection &connection)
 {
     const PostgresPipeline::Failure failure = std::move(*m_copyFailure);
@@ -409,9 +461,11 @@ void BulkSession::reportCopyFailure(Connection &connection)
     if (!failure.token)
         recover(connection, handle, failure);
     undoSent(connection, handle);
-    sendAsInserts(connection, std::static_pointer_cast<const BulkWrite::Batch>(static_cast<const SentRows *>(failure.token.get())->batch));
-    finishPipeline(connection);
-    // every row went through as an insert: the failure was not theirs
+    if (const std::shared_ptr<const void> &batch = static_cast<const SentRows *>(failure.token.get())->batch) {
+        sendAsInserts(connection, std::static_pointer_cast<const BulkWrite::Batch>(batch));
+        finishPipeline(connection);
+        // every row went through as an insert: the failure was not theirs
+    }
     throw ModuleError(failure.message);
 }
 
@@ -548,6 +602,20 @@ void settleBulkWrites(Connection &connection)
 void releaseBulkWrites(QSqlDatabase &session)
 {
     delete BulkSession::find(session);
+}
+
+void copyBytes(Connection &connection, const QString &table, const QString &column, const QByteArray &bytes)
+{
+    const Dialect &dialect = connection.dialect();
+    const QString target = dialect.privateTables().value(table.toUpper(), table);
+    if (dialect.engine() == Dialect::Engine::Postgres) {
+        BulkSession::of(connection.database())
+            .copyBytes(connection, QStringLiteral("COPY %1 (%2) FROM STDIN (FORMAT binary)").arg(target, column).toUtf8(), bytes);
+        return;
+    }
+    BulkWrite insert(connection, QStringLiteral("INSERT INTO %1 (%2) VALUES (:bytes)").arg(table, column));
+    insert.setBytes(0, bytes);
+    insert.addRow();
 }
 
 BulkWrite::BulkWrite(Connection &connection, const QString &statement) : m_connection(connection)

@@ -88,17 +88,6 @@ std::optional<CopiedInsert> CopiedInsert::of(const QString &insertInto, const Pa
     return copied;
 }
 
-QByteArray CopiedInsert::query(const QByteArrayList &before, const QByteArrayList &after) const
-{
-    QByteArray query;
-    for (const QByteArray &statement : before)
-        query += statement + ";\n";
-    query += m_statements;
-    for (const QByteArray &statement : after)
-        query += ";\n" + statement;
-    return query;
-}
-
 void CopiedInsert::appendRow(QByteArray &out, const char *const *values, int count)
 {
     for (int i = 0; i < count; ++i) {

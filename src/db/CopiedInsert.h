@@ -3,7 +3,6 @@
 #include "SqlText.h"
 
 #include <QByteArray>
-#include <QByteArrayList>
 #include <QVector>
 #include <optional>
 
@@ -22,9 +21,9 @@ public:
     // type is not one of the server's own scalar types, or there is no placeholder.
     static std::optional<CopiedInsert> of(const QString &insertInto, const ParsedSql &rowValues, const QVector<unsigned> &types);
 
-    // One query: before, the landing table, COPY ... FROM STDIN, the insert, the landing table dropped,
-    // after.
-    QByteArray query(const QByteArrayList &before, const QByteArrayList &after) const;
+    // The statements, separated by ";": the landing table, COPY ... FROM STDIN, the insert, the landing
+    // table dropped.
+    const QByteArray &statements() const { return m_statements; }
 
     // Appends a row as COPY's text takes it: each placeholder's value (null: NULL).
     static void appendRow(QByteArray &out, const char *const *values, int count);

@@ -11,7 +11,8 @@ namespace db {
 Dialect::Dialect(Engine engine) : m_engine(engine)
 {
     const QString schema = engine == Engine::Sqlite ? QStringLiteral("temp.") : QStringLiteral("pg_temp.");
-    for (const char *qualified : {"VERTA_FIN.TEMP_EXTRATO_BANCARIO", "VERTA_FIN.TEMP_ERRO_EXTRATO_BANCARIO", "VERTA.CLAUSULA_IN"}) {
+    for (const char *qualified : {"VERTA_FIN.TEMP_EXTRATO_BANCARIO", "VERTA_FIN.TEMP_ERRO_EXTRATO_BANCARIO",
+                                  "VERTA_FIN.TEMP_ARQUIVO_EXTRATO_BANCARIO", "VERTA.CLAUSULA_IN"}) {
         const QString name = QString::fromLatin1(qualified);
         m_privateTables.insert(name, schema + name.section(u'.', 1).toLower());
     }

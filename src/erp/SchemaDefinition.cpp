@@ -204,6 +204,8 @@ QList<Table> buildConnectionPrivateTables()
               {text("ERRO", 500), text("SOLUCAO", 2000), text("TIPO", 1), text("HISTORICO", 1000),
                text("NUMERO_DOCUMENTO", 80), date("DATA_MOVIMENTO")},
               {}, {}, {}},
+        // the imported file, kept beside its entries until the commit copies it to each new statement
+        Table{temp, QStringLiteral("temp_arquivo_extrato_bancario"), {blob("ARQUIVO")}, {}, {}, {}},
         Table{temp, QStringLiteral("clausula_in"),
               {integer("CHAVE"), numeric("NUMERO", 0), date("DATA"), text("CARACTER", 4000)},
               {}, {}, {{QStringLiteral("ix_clausula_in_chave"), {QStringLiteral("CHAVE")}}}},

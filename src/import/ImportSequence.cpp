@@ -73,8 +73,10 @@ RunResult ImportSequence::run(StagedRowObserver *observer)
     QFile file(m_request.filePath);
     openFile(file);
     // The OFX reader reads the file by its name: the statements' copy of it is taken from the same open
-    // file after the check, so that it is not held while the reader's items or the check's rows are.
+    // file, so that it is not held while the reader's items or the check's rows are: either staged on the
+    // server beside the entries before they are read, or after the check.
     const bool readerReadsFile = m_traits.kind == ReaderKind::Ofx;
+    const bool fileStaysOnServer = m_connection.dialect().copiesStoredValuesInPlace();
     QByteArray bytes = readerReadsFile ? QByteArray() : file.readAll();
     int stagedCount = 0;
     std::optional<StatedBalances> stated;
@@ -85,6 +87,8 @@ RunResult ImportSequence::run(StagedRowObserver *observer)
         stated = source->statedBalances();
         StagingTables staging(m_connection, m_traits);
         staging.empty();
+        if (fileStaysOnServer)
+            staging.stageFile(readerReadsFile ? file.readAll() : bytes);
         staging.setProgress(m_progress);
         try {
             source->stageEntries(staging);
@@ -100,6 +104,8 @@ RunResult ImportSequence::run(StagedRowObserver *observer)
         stopped();
         return {RunOutcome::Stopped, std::nullopt, nullptr};
     }
+    if (fileStaysOnServer)
+        bytes = QByteArray(); // not held while the check's rows are
 
     if (m_progress)
         m_progress->advance(ImportStep::Checking, 0, 0);
@@ -122,14 +128,18 @@ RunResult ImportSequence::run(StagedRowObserver *observer)
         return {RunOutcome::Cancelled, ConciliatedDays::cancelWarning(checked.conciliatedDays), nullptr};
     pass.probeLastDay(checked);
 
-    if (readerReadsFile) {
+    std::optional<QByteArray> fileBytes;
+    if (!fileStaysOnServer) {
+        if (readerReadsFile) {
 #ifdef __GLIBC__
-        // what the check freed goes back to the system first, or the copy would add to the process's peak
-        malloc_trim(0);
+            // what the check freed goes back to the system first, or the copy would add to the process's peak
+            malloc_trim(0);
 #endif
-        bytes = file.readAll();
+            bytes = file.readAll();
+        }
+        fileBytes = std::move(bytes);
     }
-    session->setChecked(std::move(bytes), std::move(checked), std::move(stated));
+    session->setChecked(std::move(fileBytes), std::move(checked), std::move(stated));
     return {RunOutcome::Staged, std::nullopt, std::move(session)};
 }
 

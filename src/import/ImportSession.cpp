@@ -87,7 +87,7 @@ ImportSession::~ImportSession()
     }
 }
 
-void ImportSession::setChecked(QByteArray fileBytes, CheckedSet checked, std::optional<StatedBalances> stated)
+void ImportSession::setChecked(std::optional<QByteArray> fileBytes, CheckedSet checked, std::optional<StatedBalances> stated)
 {
     m_fileBytes = std::move(fileBytes);
     keepChecked(checked);
@@ -306,7 +306,8 @@ ImportSession::CommitResult ImportSession::commitStaged()
                 const QHash<QDate, ExistingHeader> headers = existing.value(currentAccount);
                 const auto header = headers.constFind(currentDay);
                 if (header == headers.constEnd()) {
-                    idExtratoBancario = writer.insertHeader(currentAccount, currentDay, m_fileBytes);
+                    idExtratoBancario = m_fileBytes ? writer.insertHeader(currentAccount, currentDay, *m_fileBytes)
+                                                    : writer.insertHeaderWithStagedFile(currentAccount, currentDay);
                     ++m_written.statements;
                 } else {
                     idExtratoBancario = header->id;

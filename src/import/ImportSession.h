@@ -77,8 +77,8 @@ public:
     ImportSession &operator=(const ImportSession &) = delete;
 
     // The staged set as the import's check pass read it, with the file it came from and the balances the file
-    // states.
-    void setChecked(QByteArray fileBytes, CheckedSet checked, std::optional<StatedBalances> stated);
+    // states. fileBytes: nothing when the file was staged beside the entries (StagingTables::stageFile).
+    void setChecked(std::optional<QByteArray> fileBytes, CheckedSet checked, std::optional<StatedBalances> stated);
 
     const ImportRequest &request() const { return m_request; }
 
@@ -145,7 +145,7 @@ private:
 
     db::Connection &m_connection;
     ImportRequest m_request;
-    QByteArray m_fileBytes;
+    std::optional<QByteArray> m_fileBytes;
     QVector<StagedItem> m_items;
     ImportProgress *m_progress;
     Written m_written;

@@ -107,10 +107,9 @@ ImportedStatementWriter::ImportedStatementWriter(db::Connection &connection)
       m_file(std::make_unique<db::BulkWrite>(
           connection, QStringLiteral("UPDATE VERTA_FIN.EXTRATO_BANCARIO SET ARQUIVO_IMPORTADO = :ARQUIVO_IMPORTADO\n"
                                      "WHERE ID_EXTRATO_BANCARIO = :ID_EXTRATO_BANCARIO"))),
-      m_fileCopy(std::make_unique<db::BulkWrite>(
+      m_stagedFile(std::make_unique<db::BulkWrite>(
           connection, QStringLiteral("UPDATE VERTA_FIN.EXTRATO_BANCARIO SET ARQUIVO_IMPORTADO =\n"
-                                     "  (SELECT f.ARQUIVO_IMPORTADO FROM VERTA_FIN.EXTRATO_BANCARIO f\n"
-                                     "    WHERE f.ID_EXTRATO_BANCARIO = :ORIGEM)\n"
+                                     "  (SELECT f.ARQUIVO FROM VERTA_FIN.TEMP_ARQUIVO_EXTRATO_BANCARIO f)\n"
                                      "WHERE ID_EXTRATO_BANCARIO = :ID_EXTRATO_BANCARIO"))),
       // a commitment or cost object of 0 (or null) is stored as NULL
       m_item(std::make_unique<db::BulkWrite>(
@@ -123,8 +122,7 @@ ImportedStatementWriter::ImportedStatementWriter(db::Connection &connection)
                          "   CASE WHEN CAST(:CODIGO_EMPENHO AS NUMERIC) = 0 THEN NULL ELSE CAST(:CODIGO_EMPENHO AS NUMERIC) END,\n"
                          "   CASE WHEN CAST(:CODIGO_OBJETO_CUSTO AS NUMERIC) = 0 THEN NULL ELSE CAST(:CODIGO_OBJETO_CUSTO AS NUMERIC) END,\n"
                          "   'A')"))),
-      m_parameters(std::make_unique<Parameters>(*m_item)),
-      m_copyInPlace(connection.dialect().copiesStoredValuesInPlace())
+      m_parameters(std::make_unique<Parameters>(*m_item))
 {
 }
 
@@ -136,8 +134,7 @@ void ImportedStatementWriter::reserveHeaderKeys(int count)
         m_reservedKeys << ProximosValoresSequencia(QStringLiteral("VERTA_FIN.SQ_EXTRATO_BANCARIO"), count);
 }
 
-db::Key ImportedStatementWriter::insertHeader(db::Key sequencialContaCorrente, const QDate &dataMovimento,
-                                              const QByteArray &arquivo)
+db::Key ImportedStatementWriter::insertHeaderRow(db::Key sequencialContaCorrente, const QDate &dataMovimento)
 {
     const db::Key id = m_reservedKeys.isEmpty() ? ProximoValorSequencia(QStringLiteral("VERTA_FIN.SQ_EXTRATO_BANCARIO"))
                                                 : m_reservedKeys.takeFirst();
@@ -145,17 +142,24 @@ db::Key ImportedStatementWriter::insertHeader(db::Key sequencialContaCorrente, c
     m_header->setInteger(m_header->parameter(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")), sequencialContaCorrente);
     m_header->setDate(m_header->parameter(QStringLiteral("DATA_MOVIMENTO")), dataMovimento);
     m_header->addRow();
-    if (m_copyInPlace && m_firstHeader != 0 && (arquivo.isSharedWith(m_fileSent) || arquivo == m_fileSent)) {
-        m_fileCopy->setInteger(m_fileCopy->parameter(QStringLiteral("ORIGEM")), m_firstHeader);
-        m_fileCopy->setInteger(m_fileCopy->parameter(QStringLiteral("ID_EXTRATO_BANCARIO")), id);
-        m_fileCopy->addRow();
-    } else {
-        m_file->setBytes(m_file->parameter(QStringLiteral("ARQUIVO_IMPORTADO")), arquivo);
-        m_file->setInteger(m_file->parameter(QStringLiteral("ID_EXTRATO_BANCARIO")), id);
-        m_file->addRow();
-        m_fileSent = arquivo;
-        m_firstHeader = id;
-    }
+    return id;
+}
+
+db::Key ImportedStatementWriter::insertHeader(db::Key sequencialContaCorrente, const QDate &dataMovimento,
+                                              const QByteArray &arquivo)
+{
+    const db::Key id = insertHeaderRow(sequencialContaCorrente, dataMovimento);
+    m_file->setBytes(m_file->parameter(QStringLiteral("ARQUIVO_IMPORTADO")), arquivo);
+    m_file->setInteger(m_file->parameter(QStringLiteral("ID_EXTRATO_BANCARIO")), id);
+    m_file->addRow();
+    return id;
+}
+
+db::Key ImportedStatementWriter::insertHeaderWithStagedFile(db::Key sequencialContaCorrente, const QDate &dataMovimento)
+{
+    const db::Key id = insertHeaderRow(sequencialContaCorrente, dataMovimento);
+    m_stagedFile->setInteger(0, id);
+    m_stagedFile->addRow();
     return id;
 }
 

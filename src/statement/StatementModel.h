@@ -53,6 +53,9 @@ public:
     void reserveHeaderKeys(int count);
     // Takes the key from VERTA_FIN.SQ_EXTRATO_BANCARIO (or the next reserved one) and returns it.
     db::Key insertHeader(db::Key sequencialContaCorrente, const QDate &dataMovimento, const QByteArray &arquivo);
+    // The same, carrying the file an import staged in VERTA_FIN.TEMP_ARQUIVO_EXTRATO_BANCARIO: copied
+    // inside the database.
+    db::Key insertHeaderWithStagedFile(db::Key sequencialContaCorrente, const QDate &dataMovimento);
     // tag: names the item in a failure (db::BulkRowError).
     void insertItem(db::Key idExtratoBancario, const ImportedItem &item, qint64 tag = 0);
     void finish();
@@ -60,15 +63,14 @@ public:
 private:
     struct Parameters;
 
+    db::Key insertHeaderRow(db::Key sequencialContaCorrente, const QDate &dataMovimento);
+
     std::unique_ptr<db::BulkWrite> m_header;
     std::unique_ptr<db::BulkWrite> m_file;
-    std::unique_ptr<db::BulkWrite> m_fileCopy;
+    std::unique_ptr<db::BulkWrite> m_stagedFile;
     std::unique_ptr<db::BulkWrite> m_item;
     std::unique_ptr<Parameters> m_parameters;
-    bool m_copyInPlace;
     QList<db::Key> m_reservedKeys;
-    QByteArray m_fileSent;
-    db::Key m_firstHeader = 0;
 };
 
 struct StatementTotals
