@@ -225,6 +225,21 @@ TEST_P(ImportReviewTest, CommittingTwoDaysWritesTwoHeadersWithTheFileAndOneItemP
               (QStringList{QStringLiteral("2024-05-06|1|2|500|CRE|null|null|A"),
                            // two identical entries become one item of the summed amount
                            QStringLiteral("2024-05-06|2|1|2468|DEB|15|null|A"), QStringLiteral("2024-05-08|1|3|99|CRE|null|null|A")}));
+
+    // the next import of the session stores its own file, and the statements before keep theirs
+    const QByteArray firstFile = fileContent;
+    EXPECT_EQ(import({entry(QStringLiteral("TARIFA"), 700, QStringLiteral("D"), QStringLiteral("4"), 9)},
+                     [](ImportSession &session) {
+                         EXPECT_EQ(session.commit().outcome, ImportSession::CommitOutcome::Committed);
+                     }),
+              Ended::Committed);
+    ASSERT_NE(fileContent, firstFile);
+    db::Query stored(database->connection(),
+                     QStringLiteral("SELECT ARQUIVO_IMPORTADO FROM VERTA_FIN.EXTRATO_BANCARIO ORDER BY DATA_MOVIMENTO"));
+    QList<QByteArray> storedFiles;
+    for (stored.open(); !stored.eof(); stored.next())
+        storedFiles << stored.value(0).toByteArray();
+    EXPECT_EQ(storedFiles, (QList<QByteArray>{firstFile, firstFile, fileContent}));
 }
 
 TEST_P(ImportReviewTest, TheCommitIsRefusedWhileAStagedDayHasAStatementOrIsConciliatedOrInconsistent)
