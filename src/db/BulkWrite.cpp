@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <atomic>
 
 namespace db {
@@ -32,6 +33,9 @@ constexpr int FirstRowsPerCopy = 16384;
 constexpr int MaxRowsPerCopy = 65536;
 // The data of a COPY goes to libpq in pieces of this size: it never holds much more at a time.
 constexpr int CopyPiece = 1 << 16;
+// Bytes stored from this size on go by COPY, which costs round trips of its own; fewer go as an insert
+// in the pipeline, which libpq holds whole until it is sent.
+constexpr qsizetype MinBytesPerCopy = 1 << 20;
 // What the rows sent but not yet answered may weigh before the sender waits for the server.
 constexpr qsizetype MaxAwaitedBytes = 8 << 20;
 // The statements of a pipeline are planned once for every row they are run for: a plan made for the
@@ -369,7 +373,7 @@ void BulkSession::copyBytes(Connection &connection, const QByteArray &copyStatem
     append(qint32(0));
     append(qint16(1));
     append(qint32(bytes.size()));
-    bool sent = PQputCopyData(handle, frame.constData(), int(frame.size())) == 1;
+    bool sent = bytes.size() <= std::numeric_limits<qint32>::max() && PQputCopyData(handle, frame.constData(), int(frame.size())) == 1;
     for (qsizetype at = 0; sent && at < bytes.size(); at += CopyPiece)
         sent = PQputCopyData(handle, bytes.constData() + at, int(std::min<qsizetype>(CopyPiece, bytes.size() - at))) == 1;
     frame.clear();
@@ -604,11 +608,11 @@ void releaseBulkWrites(QSqlDatabase &session)
     delete BulkSession::find(session);
 }
 
-void copyBytes(Connection &connection, const QString &table, const QString &column, const QByteArray &bytes)
+void insertBytes(Connection &connection, const QString &table, const QString &column, const QByteArray &bytes)
 {
     const Dialect &dialect = connection.dialect();
-    const QString target = dialect.privateTables().value(table.toUpper(), table);
-    if (dialect.engine() == Dialect::Engine::Postgres) {
+    if (dialect.engine() == Dialect::Engine::Postgres && bytes.size() >= MinBytesPerCopy) {
+        const QString target = dialect.privateTables().value(table.toUpper(), table);
         BulkSession::of(connection.database())
             .copyBytes(connection, QStringLiteral("COPY %1 (%2) FROM STDIN (FORMAT binary)").arg(target, column).toUtf8(), bytes);
         return;

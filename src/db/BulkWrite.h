@@ -111,9 +111,10 @@ void settleBulkWrites(Connection &connection);
 // lent go with it: the session outlives the module whose code that state belongs to.
 void releaseBulkWrites(QSqlDatabase &session);
 
-// Stores bytes as the value of column in a new row of table, as an insert would. On PostgreSQL they
-// travel by COPY in its binary form, a piece at a time, and the server stores them while the caller
-// goes on: a failure is told, as a ModuleError, when the session's bulk writes are next settled.
-void copyBytes(Connection &connection, const QString &table, const QString &column, const QByteArray &bytes);
+// Stores bytes as the value of column in a new row of table, as a bulk write's insert would: the
+// server stores them while the caller goes on, and a failure is told, as a ModuleError, when the
+// session's bulk writes are next settled (at once on SQLite). On PostgreSQL many bytes travel by COPY in
+// its binary form, a piece at a time.
+void insertBytes(Connection &connection, const QString &table, const QString &column, const QByteArray &bytes);
 
 } // namespace db

@@ -90,13 +90,14 @@ void StagingTables::empty()
     db::ServerBlock block(m_connection);
     block.add(QStringLiteral("DELETE %1FROM verta_fin.temp_extrato_bancario").arg(tag.isEmpty() ? QString() : tag + u' '));
     block.add(QStringLiteral("DELETE FROM verta_fin.temp_erro_extrato_bancario"));
-    block.add(QStringLiteral("DELETE FROM verta_fin.temp_arquivo_extrato_bancario"));
     block.exec();
 }
 
 void StagingTables::stageFile(const QByteArray &bytes)
 {
-    db::copyBytes(m_connection, QStringLiteral("verta_fin.temp_arquivo_extrato_bancario"), QStringLiteral("arquivo"), bytes);
+    // in the run of the file's own insert: one statement more of empty() would cost a round trip
+    db::BulkWrite(m_connection, QStringLiteral("DELETE FROM verta_fin.temp_arquivo_extrato_bancario")).addRow();
+    db::insertBytes(m_connection, QStringLiteral("verta_fin.temp_arquivo_extrato_bancario"), QStringLiteral("arquivo"), bytes);
 }
 
 void StagingTables::stage(const StatementEntry &entry)

@@ -15,7 +15,7 @@ class Connection;
 namespace importer {
 
 // The staging table of entries as one reader writes it: emptied together with the inconsistency
-// table and the staged file at the start of an import, then one insert per entry with the reader's value expressions and
+// table at the start of an import, then one insert per entry with the reader's value expressions and
 // comment tag, committing the connection's pending work after each insert where the reader does (as a
 // server-side block ending in "commit;"). The inserts go as a bulk write: finish() sees them all written.
 class StagingTables
@@ -25,8 +25,8 @@ public:
     ~StagingTables();
 
     void empty();
-    // The imported file, kept beside its entries for the commit to copy to each new statement inside the
-    // database; it travels while the entries are read.
+    // The imported file in place of the last one staged, kept beside its entries for the commit to copy
+    // to each new statement inside the database; it travels while the entries are read.
     void stageFile(const QByteArray &bytes);
     // The file-wide values of every insert; set before the first.
     void setBalances(const FileBalances &balances) { m_balances = balances; }

@@ -198,44 +198,50 @@ TEST_P(BulkPathsTest, RowsOfASessionsPrivateTableShareTheirCommitsWithTheSameEff
     EXPECT_EQ(count(QStringLiteral("verta_fin.temp_erro_extrato_bancario")), 600);
 }
 
-// A file's bytes travel to a table as they are, several pieces of a COPY on PostgreSQL; a refusal is
-// told when the writes settle, with the transaction going on and the bytes before it kept.
-TEST_P(BulkPathsTest, BytesCopiedArriveWholeAndARefusalLeavesTheTransactionGoingOn)
+// A file's bytes travel to a table as they are, many of them by COPY in pieces on PostgreSQL; a
+// refusal is told when the writes settle, with the transaction going on and the bytes before it kept.
+TEST_P(BulkPathsTest, BytesArriveWholeAndARefusalLeavesTheTransactionGoingOn)
 {
-    database->exec(QStringLiteral("CREATE TABLE verta_fin.teste_arquivo (arquivo %1 CHECK (LENGTH(arquivo) < 300000))")
-                       .arg(GetParam() == testsupport::Engine::Postgres ? QStringLiteral("BYTEA") : QStringLiteral("BLOB")));
+    const int refusedSizes[] = {777, 1300000};
+    database->exec(QStringLiteral("CREATE TABLE verta_fin.teste_arquivo (arquivo %1 CHECK (LENGTH(arquivo) NOT IN (%2, %3)))")
+                       .arg(GetParam() == testsupport::Engine::Postgres ? QStringLiteral("BYTEA") : QStringLiteral("BLOB"))
+                       .arg(refusedSizes[0])
+                       .arg(refusedSizes[1]));
     const auto bytes = [](int size) {
         QByteArray out(size, Qt::Uninitialized);
         for (int i = 0; i < size; ++i)
             out[i] = char(i * 7 + i / 256);
         return out;
     };
-    const QList<QByteArray> kept{bytes(1), bytes(300), bytes(3 * 65536 + 5)};
-    const auto copy = [this](const QByteArray &file) {
-        db::copyBytes(connection(), QStringLiteral("verta_fin.teste_arquivo"), QStringLiteral("arquivo"), file);
+    const QList<QByteArray> kept{bytes(1), bytes(300), bytes((1 << 20) + 5)};
+    const auto insert = [this](const QByteArray &file) {
+        db::insertBytes(connection(), QStringLiteral("verta_fin.teste_arquivo"), QStringLiteral("arquivo"), file);
     };
     for (const bool transaction : {false, true}) {
-        SCOPED_TRACE(transaction ? "in a transaction" : "outside a transaction");
-        database->exec(QStringLiteral("DELETE FROM verta_fin.teste_arquivo"));
-        if (transaction)
-            connection().startTransaction();
-        for (const QByteArray &file : kept)
-            copy(file);
-        try {
-            copy(bytes(400000));
-            db::settleBulkWrites(connection());
-            ADD_FAILURE() << "a file the table refuses was taken";
-        } catch (const ModuleError &error) {
-            EXPECT_FALSE(error.message().isEmpty());
+        for (const int refused : refusedSizes) {
+            SCOPED_TRACE(refused);
+            SCOPED_TRACE(transaction ? "in a transaction" : "outside a transaction");
+            database->exec(QStringLiteral("DELETE FROM verta_fin.teste_arquivo"));
+            if (transaction)
+                connection().startTransaction();
+            for (const QByteArray &file : kept)
+                insert(file);
+            try {
+                insert(bytes(refused));
+                db::settleBulkWrites(connection());
+                ADD_FAILURE() << "bytes the table refuses were taken";
+            } catch (const ModuleError &error) {
+                EXPECT_FALSE(error.message().isEmpty());
+            }
+            EXPECT_EQ(connection().inTransaction(), transaction);
+            if (transaction)
+                connection().commit();
+            db::Query stored(connection(), QStringLiteral("SELECT arquivo FROM verta_fin.teste_arquivo ORDER BY LENGTH(arquivo)"));
+            QList<QByteArray> files;
+            for (stored.open(); !stored.eof(); stored.next())
+                files << stored.value(0).toByteArray();
+            EXPECT_EQ(files, kept);
         }
-        EXPECT_EQ(connection().inTransaction(), transaction);
-        if (transaction)
-            connection().commit();
-        db::Query stored(connection(), QStringLiteral("SELECT arquivo FROM verta_fin.teste_arquivo ORDER BY LENGTH(arquivo)"));
-        QList<QByteArray> files;
-        for (stored.open(); !stored.eof(); stored.next())
-            files << stored.value(0).toByteArray();
-        EXPECT_EQ(files, kept);
     }
 }
 
