@@ -72,9 +72,9 @@ RunResult ImportSequence::run(StagedRowObserver *observer)
         m_progress->advance(ImportStep::Reading, 0, 0);
     QFile file(m_request.filePath);
     openFile(file);
-    // The OFX reader reads the file by its name: the statements' copy of it is taken from the same open
-    // file, so that it is not held while the reader's items or the check's rows are: either staged on the
-    // server beside the entries before they are read, or after the check.
+    // The OFX reader reads the file by its name: the statements' copy of it is read from the same open
+    // file where it is not held while the check's rows are: staged on the server before the entries
+    // (and let go at once), or after the check.
     const bool readerReadsFile = m_traits.kind == ReaderKind::Ofx;
     const bool fileStaysOnServer = m_connection.dialect().copiesStoredValuesInPlace();
     QByteArray bytes = readerReadsFile ? QByteArray() : file.readAll();
