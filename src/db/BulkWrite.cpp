@@ -420,12 +420,11 @@ PGconn *BulkSession::beginCopy(Connection &connection, const QByteArray &stateme
 void BulkSession::endCopy(Connection &connection, PGconn *handle, bool sent, bool commitAfterEachRow)
 {
     PQputCopyEnd(handle, sent ? nullptr : "envio interrompido");
-    if (connection.inTransaction() && commitAfterEachRow) {
+    if (!connection.inTransaction())
+        return;
+    if (commitAfterEachRow)
         connection.setStatementSavepointActive(false);
-        connection.setTransactionHasWork(false);
-    } else if (connection.inTransaction()) {
-        connection.setTransactionHasWork(true);
-    }
+    connection.setTransactionHasWork(!commitAfterEachRow);
 }
 
 // Takes the answers of the COPY's query, up to COPY itself when untilCopy; true when it got there.
@@ -612,9 +611,9 @@ void insertBytes(Connection &connection, const QString &table, const QString &co
 {
     const Dialect &dialect = connection.dialect();
     if (dialect.engine() == Dialect::Engine::Postgres && bytes.size() >= MinBytesPerCopy) {
-        const QString target = dialect.privateTables().value(table.toUpper(), table);
-        BulkSession::of(connection.database())
-            .copyBytes(connection, QStringLiteral("COPY %1 (%2) FROM STDIN (FORMAT binary)").arg(target, column).toUtf8(), bytes);
+        const ParsedSql copy = parseNamedParameters(QStringLiteral("COPY %1 (%2) FROM STDIN (FORMAT binary)").arg(table, column),
+                                                    dialect.privateTables());
+        BulkSession::of(connection.database()).copyBytes(connection, copy.positional.toUtf8(), bytes);
         return;
     }
     BulkWrite insert(connection, QStringLiteral("INSERT INTO %1 (%2) VALUES (:bytes)").arg(table, column));
