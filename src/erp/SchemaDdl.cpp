@@ -92,10 +92,12 @@ QString createIndex(const Table &table, const Index &index, Engine engine, bool 
     if (engine == Engine::Sqlite) {
         const QString schema = temporary ? QStringLiteral("temp") : lower(table.schema);
         return QStringLiteral("CREATE INDEX %1%2.%3 ON %4 (%5)")
-            .arg(ifNotExists, schema, lower(index.name), lower(table.name), columnList(index.columns));
+            .arg(ifNotExists, schema, lower(index.name), lower(table.name), columnList(index.columns + index.carried));
     }
     const QString target = temporary ? QStringLiteral("pg_temp.") + lower(table.name) : lower(table.qualifiedName());
-    return QStringLiteral("CREATE INDEX %1%2 ON %3 (%4)").arg(ifNotExists, lower(index.name), target, columnList(index.columns));
+    const QString carried = index.carried.isEmpty() ? QString() : QStringLiteral(" INCLUDE (%1)").arg(columnList(index.carried));
+    return QStringLiteral("CREATE INDEX %1%2 ON %3 (%4)%5")
+        .arg(ifNotExists, lower(index.name), target, columnList(index.columns), carried);
 }
 
 QStringList tableStatements(const Table &table, Engine engine, bool temporary)

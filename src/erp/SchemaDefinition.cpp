@@ -183,9 +183,11 @@ QList<Table> buildStandInTables()
                     {QStringLiteral("ID_EXTRATO_BANCARIO_ITEM")},
                     {{{QStringLiteral("ID_EXTRATO_BANCARIO")}, QStringLiteral("EXTRATO_BANCARIO"),
                       {QStringLiteral("ID_EXTRATO_BANCARIO")}, true}},
-                    // holds what the statement list totals, so it is read without the table's rows
-                    {{QStringLiteral("IX_EXTRATO_BANCARIO_ITEM_EXTRATO"),
-                      {QStringLiteral("ID_EXTRATO_BANCARIO"), QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"), QStringLiteral("VALOR")}}}};
+                    // holds what the statement list totals, so it is read without the table's rows; the
+                    // kind and amount are only carried, or each item imported would be placed among its
+                    // statement's by them
+                    {{QStringLiteral("IX_EXTRATO_BANCARIO_ITEM_EXTRATO"), {QStringLiteral("ID_EXTRATO_BANCARIO")},
+                      {QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"), QStringLiteral("VALOR")}}}};
     return tables;
 }
 

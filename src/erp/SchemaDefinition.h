@@ -35,6 +35,10 @@ struct Index
 {
     QString name;
     QStringList columns;
+    // Columns the index holds for reads that need no row, without ordering by them: PostgreSQL keeps
+    // them beside the key (an insert then finds its place by the key alone); SQLite, which cannot,
+    // appends them to the key.
+    QStringList carried = {};
 };
 
 struct Table
