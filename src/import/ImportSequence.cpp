@@ -72,9 +72,9 @@ RunResult ImportSequence::run(StagedRowObserver *observer)
         m_progress->advance(ImportStep::Reading, 0, 0);
     QFile file(m_request.filePath);
     openFile(file);
-    // The OFX reader reads the file by its name: the statements' copy of it is read from the same open
-    // file where it is not held while the check's rows are: staged on the server before the entries
-    // (and let go at once), or after the check.
+    // The OFX reader reads the file by its name, so the statements' copy of it is read from the same open
+    // file, at a moment when the check's rows are not held: where the server keeps the file, before the
+    // entries (it is staged there and let go at once); elsewhere, after the check.
     const bool readerReadsFile = m_traits.kind == ReaderKind::Ofx;
     const bool fileStaysOnServer = m_connection.dialect().copiesStoredValuesInPlace();
     QByteArray bytes = readerReadsFile ? QByteArray() : file.readAll();

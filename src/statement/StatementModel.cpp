@@ -158,7 +158,7 @@ db::Key ImportedStatementWriter::insertHeader(db::Key sequencialContaCorrente, c
 db::Key ImportedStatementWriter::insertHeaderWithStagedFile(db::Key sequencialContaCorrente, const QDate &dataMovimento)
 {
     const db::Key id = insertHeaderRow(sequencialContaCorrente, dataMovimento);
-    m_stagedFile->setInteger(0, id);
+    m_stagedFile->setInteger(m_stagedFile->parameter(QStringLiteral("ID_EXTRATO_BANCARIO")), id);
     m_stagedFile->addRow();
     return id;
 }
