@@ -9,41 +9,30 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Sources of each target: its fuzzer and the sources it exercises. A new target is one more line here.
-declare -A sources=(
-  [ofx]="tests/fuzz/ofx_fuzzer.cpp src/import/YMOFXReader.cpp src/import/OfxTags.cpp src/import/OfxNumbers.cpp src/import/LineSource.cpp src/import/TextEncoding.cpp"
-  [fixedwidth]="tests/fuzz/fixedwidth_fuzzer.cpp src/import/LineSource.cpp src/import/TextEncoding.cpp src/import/FixedWidthRecord.cpp src/import/FebrabanFile.cpp src/import/TxtFile.cpp src/db/Cents.cpp src/import/ReaderTraits.cpp"
-)
+# The targets are the fuzzers of tests/fuzz, built by CMake (EXTRATO_FUZZERS) on the libraries the product links.
+targets=()
+for source in tests/fuzz/*_fuzzer.cpp; do
+  name=$(basename "$source" .cpp)
+  targets+=("${name%_fuzzer}")
+done
 
 usage() {
-  echo "usage: $0 TARGET [SECONDS [LIBFUZZER OPTIONS...]]   (targets: ${!sources[*]})" >&2
+  echo "usage: $0 TARGET [SECONDS [LIBFUZZER OPTIONS...]]   (targets: ${targets[*]})" >&2
   exit 2
 }
 
 target=${1:-}
 seconds=${2:-60}
-[ -n "$target" ] && [ -n "${sources[$target]:-}" ] || usage
+[ -n "$target" ] && [ -f "tests/fuzz/${target}_fuzzer.cpp" ] || usage
 [[ "$seconds" =~ ^[0-9]+$ ]] || usage
 
 command -v clang++ >/dev/null || { echo "clang++ is needed (Debian package clang)" >&2; exit 1; }
 
-# Headers come from the sources' own folders and from src/db (ModuleError, which every reader throws).
-includes=(-Isrc/db)
-for source in ${sources[$target]}; do
-  includes+=("-I$(dirname "$source")")
-done
-
 build=build-fuzz
-binary=$build/${target}_fuzzer
+cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEXTRATO_FUZZERS=ON >/dev/null
+cmake --build "$build" --target "${target}_fuzzer" -j "$(nproc)" >/dev/null
+binary=$build/tests/fuzz/${target}_fuzzer
 mkdir -p "$build/corpus-$target" "$build/crashes-$target"
-
-# shellcheck disable=SC2086 # pkg-config prints several flags
-clang++ -std=c++20 -fPIC -g -O1 \
-  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  "${includes[@]}" $(pkg-config --cflags Qt6Core) \
-  ${sources[$target]} \
-  $(pkg-config --libs Qt6Core) \
-  -o "$binary"
 
 options=(-max_total_time="$seconds" -artifact_prefix="$build/crashes-$target/" -print_final_stats=1 "${@:3}")
 [ -f "tests/fuzz/$target.dict" ] && options+=(-dict="tests/fuzz/$target.dict")

@@ -14,6 +14,7 @@ const QString SessionName = QStringLiteral("extrato");
 DatabaseSession::DatabaseSession(const erp::DatabaseUrl &url, erp::SessionMode mode)
     : m_session(erp::openSession(url, SessionName, mode)), m_connection(std::make_unique<db::Connection>(db::DataBaseName))
 {
+    m_connection->setReviver(erp::readySessionAgain);
     m_connection->attach(m_session);
 }
 
@@ -62,10 +63,15 @@ std::optional<erp::DatabaseUrl> databaseUrl(const Command &command, const Option
     }
 }
 
+QString missingSchemaText(const erp::DatabaseUrl &url)
+{
+    return QStringLiteral("o banco de dados em %1 não tem as tabelas do ERP; crie-as com \"extrato init-db --db %1\".")
+        .arg(url.toString());
+}
+
 int missingSchema(const erp::DatabaseUrl &url)
 {
-    return fail(QStringLiteral("o banco de dados em %1 não tem as tabelas do ERP; crie-as com \"extrato init-db --db %1\".")
-                    .arg(url.toString()));
+    return fail(missingSchemaText(url));
 }
 
 } // namespace cli

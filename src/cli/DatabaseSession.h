@@ -41,6 +41,8 @@ OptionHelp accountOption(const QString &whichAccount);
 
 // The address given with --db; a wrong one is reported as a wrong call of the command.
 std::optional<erp::DatabaseUrl> databaseUrl(const Command &command, const Options &options);
+// What is said of a database that does not hold the ERP's tables.
+QString missingSchemaText(const erp::DatabaseUrl &url);
 // Reports a database that does not hold the ERP's tables; returns Failure.
 int missingSchema(const erp::DatabaseUrl &url);
 

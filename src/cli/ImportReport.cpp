@@ -111,6 +111,19 @@ public:
         return *this;
     }
 
+    JsonObject &list(std::string_view name, const QVector<int> &numbers)
+    {
+        key(name);
+        m_out += '[';
+        for (qsizetype i = 0; i < numbers.size(); ++i) {
+            if (i > 0)
+                m_out += ", ";
+            whole(numbers.at(i));
+        }
+        m_out += ']';
+        return *this;
+    }
+
     void done() { m_out += '}'; }
 
 private:
@@ -234,6 +247,12 @@ QByteArray inconsistencyText(const importer::Inconsistency &row)
         .toUtf8();
 }
 
+// The module's messages break their lines with a carriage return, as its message boxes take them.
+QString lineBreaksAsNewLines(const QString &text)
+{
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
 void put(FILE *out, const QByteArray &bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
@@ -343,6 +362,21 @@ void ImportReport::printJsonHead(FILE *out, const std::optional<Written> &writte
     } else {
         put(out, "null");
     }
+    put(out, ",\n    \"repeated\": [");
+    for (qsizetype i = 0; i < m_repeated.size(); ++i) {
+        const importer::RepeatedTransaction &repeated = m_repeated.at(i);
+        std::string entry(i == 0 ? JsonFirstLead : JsonLead);
+        JsonObject(entry)
+            .text("fitid", repeated.id)
+            .day("day", repeated.day)
+            .money("amount", repeated.amount)
+            .text("text", repeated.text)
+            .list("lines", repeated.lines)
+            .text("warning", repeated.warning())
+            .done();
+        put(out, QByteArray::fromStdString(entry));
+    }
+    put(out, m_repeated.isEmpty() ? "]" : "\n    ]");
     put(out, ",\n    \"committed\": ");
     put(out, written ? QByteArray("{\"items\": ") + QByteArray::number(written->items) + ", \"statements\": "
                            + QByteArray::number(written->statements) + '}'
@@ -369,7 +403,7 @@ void ImportReport::printJson(FILE *out, const Notices &messages,
     Spool kept(JsonFirstLead, JsonLead);
     for (const Notice &message : messages)
         kept.addWritten([&message](std::string &out) {
-            JsonObject(out).text("kind", QString::fromLatin1(kindName(message.kind))).text("text", message.text).done();
+            JsonObject(out).text("kind", QString::fromLatin1(kindName(message.kind))).text("text", lineBreaksAsNewLines(message.text)).done();
         });
     array("messages", kept, false);
     array("staged", m_staged, true);
@@ -391,12 +425,17 @@ void ImportReport::printText(FILE *out, const Notices &messages,
     put(out, (QStringLiteral("Mensagens: ") + QString::number(messages.size()) + u'\n').toUtf8());
     for (const Notice &message : messages)
         put(out, (QStringLiteral("  ") + QLatin1String(kindName(message.kind)) + QStringLiteral(": ")
-                  + QString(message.text).replace(u'\r', u'\n') + u'\n')
+                  + lineBreaksAsNewLines(message.text) + u'\n')
                      .toUtf8());
     if (m_balances) {
         put(out, (QStringLiteral("Saldos: ") + m_balances->summary() + u'\n').toUtf8());
         if (const std::optional<QString> warning = m_balances->disagreement())
             put(out, (QStringLiteral("  ") + *warning + u'\n').toUtf8());
+    }
+    if (!m_repeated.isEmpty()) {
+        put(out, (QStringLiteral("Transações repetidas: ") + QString::number(m_repeated.size()) + u'\n').toUtf8());
+        for (const importer::RepeatedTransaction &repeated : std::as_const(m_repeated))
+            put(out, (QStringLiteral("  ") + repeated.warning() + u'\n').toUtf8());
     }
     if (written)
         put(out, (QStringLiteral("Gravados: %1 extrato(s), %2 item(ns)\n").arg(written->statements).arg(written->items)).toUtf8());

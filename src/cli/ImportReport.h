@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Notice.h"
+#include "RepeatedTransactions.h"
 #include "StatedBalances.h"
 
 #include <QByteArray>
@@ -45,6 +46,8 @@ public:
     void discardStaged();
     // The balances the file states, as its review shows them.
     void setBalances(const std::optional<importer::StatedBalances> &balances) { m_balances = balances; }
+    // The transactions the file repeats, as its review warns of them.
+    void setRepeated(const QVector<importer::RepeatedTransaction> &repeated) { m_repeated = repeated; }
 
     // Writes the whole report to standard output.
     void print(const Notices &messages, const std::optional<Written> &written);
@@ -100,6 +103,7 @@ private:
     Spool m_staged;
     Spool m_inconsistencies;
     std::optional<importer::StatedBalances> m_balances;
+    QVector<importer::RepeatedTransaction> m_repeated;
 };
 
 } // namespace cli

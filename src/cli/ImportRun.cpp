@@ -80,20 +80,17 @@ std::optional<DayRange> dayRange(const Command &command, const Options &options)
     return range;
 }
 
-bool takeAccount(const Command &command, const QString &name, db::Connection &connection, importer::ImportRequest &request)
+std::optional<QString> takeAccount(const QString &name, db::Connection &connection, importer::ImportRequest &request)
 {
     const QList<NamedAccount> accounts = accountsNamed(connection, name);
-    if (accounts.isEmpty()) {
-        usageFailure(command, QStringLiteral("a conta corrente %1 não está cadastrada (extrato show lista as contas)").arg(name));
-        return false;
-    }
+    if (accounts.isEmpty())
+        return QStringLiteral("a conta corrente %1 não está cadastrada (extrato show lista as contas)").arg(name);
     if (accounts.size() > 1) {
         QStringList keys;
         for (const NamedAccount &account : accounts)
             keys << importer::numberText(account.sequencialContaCorrente);
-        usageFailure(command, QStringLiteral("a conta %1 é mais de uma conta corrente (sequenciais %2); informe o sequencial")
-                                  .arg(name, keys.join(QStringLiteral(", "))));
-        return false;
+        return QStringLiteral("a conta %1 é mais de uma conta corrente (sequenciais %2); informe o sequencial")
+            .arg(name, keys.join(QStringLiteral(", ")));
     }
     const NamedAccount &account = accounts.first();
     request.sequencialContaCorrente = account.sequencialContaCorrente;
@@ -101,7 +98,7 @@ bool takeAccount(const Command &command, const QString &name, db::Connection &co
     request.bankCode = account.codigoBanco;
     request.codigoAgencia = account.codigoAgencia;
     request.contaDigito = account.contaDigito;
-    return true;
+    return std::nullopt;
 }
 
 const char *kindName(MessageKind kind)

@@ -32,9 +32,9 @@ std::optional<DayRange> dayRange(const Command &command, const Options &options)
 
 // The current account --account names: its key (SEQUENCIAL_CONTA_CORRENTE), or its number and check
 // digit as extrato show lists them ("54321-0") when they name one account. Fills the request's account
-// the way the statement browser shows it; false (reported as a wrong call) when the name fits no
-// account or several.
-bool takeAccount(const Command &command, const QString &name, db::Connection &connection, importer::ImportRequest &request);
+// the way the statement browser shows it; otherwise gives what is wrong (a wrong call: the name fits no
+// account or several).
+std::optional<QString> takeAccount(const QString &name, db::Connection &connection, importer::ImportRequest &request);
 
 // The name a message is printed with; the one plain message reports a failed commit.
 const char *kindName(MessageKind kind);

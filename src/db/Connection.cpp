@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "BulkWrite.h"
+#include "DatabaseFailure.h"
 #include "ModuleError.h"
 #include "NativeHandles.h"
 #include "PostgresStatement.h"
@@ -32,12 +33,6 @@ QHash<QString, Connection *> &registry()
 Connection::Opener &opener()
 {
     static Connection::Opener instance;
-    return instance;
-}
-
-Connection::Reviver &reviver()
-{
-    static Connection::Reviver instance;
     return instance;
 }
 
@@ -142,9 +137,9 @@ bool Connection::isOpen() const
     return (m_attached || m_ownOpen) && m_database.isOpen();
 }
 
-void Connection::setReviver(Reviver newReviver)
+void Connection::setReviver(Reviver reviver)
 {
-    reviver() = std::move(newReviver);
+    m_reviver = std::move(reviver);
 }
 
 void Connection::ensureOpen()
@@ -173,7 +168,11 @@ bool Connection::linkBroken()
 
 void Connection::reportLoss()
 {
-    linkBroken();
+    // the server may have said that it ends the session before the link shows it broken
+    if (!linkBroken() && !m_lossReported) {
+        m_lossReported = true;
+        ++m_sessionNumber;
+    }
     // the server ended the transaction with the session
     m_database.driver()->setProperty(TransactionProperty, false);
     throw ConnectionLost();
@@ -191,34 +190,39 @@ void Connection::revive()
         throw ConnectionLost();
     }
     setTransactionFlag(false);
-    if (reviver())
-        reviver()(m_database);
+    if (m_reviver)
+        m_reviver(m_database);
     Q_EMIT afterConnect();
 }
 
 void Connection::fail(const QSqlError &error)
 {
-    if (linkBroken())
-        reportLoss();
-    if (Dialect::of(m_database).isSqlite()) {
-        bool isCode = false;
-        const int code = error.nativeErrorCode().toInt(&isCode) & 0xff;
-        if (isCode && (code == SQLITE_BUSY || code == SQLITE_LOCKED))
-            throw DatabaseBusy();
-    }
-    throwSqlError(error);
+    const QString text = error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText();
+    failWith(failureCause(error, m_database.isValid() && Dialect::of(m_database).isSqlite()), text);
 }
 
 void Connection::fail(const QString &engineMessage)
 {
-    if (linkBroken())
+    std::optional<FailureCause> cause;
+    if (isOpen() && Dialect::of(m_database).isSqlite())
+        cause = sqliteFailureCause(sqlite3_extended_errcode(sqliteHandle(m_database)));
+    else
+        cause = postgresFailureCause(sqlStateOf(engineMessage));
+    failWith(cause, engineMessage);
+}
+
+void Connection::failWith(std::optional<FailureCause> cause, const QString &engineMessage)
+{
+    if (linkBroken() || cause == FailureCause::Lost)
         reportLoss();
-    if (isOpen() && Dialect::of(m_database).isSqlite()) {
-        const int code = sqlite3_errcode(sqliteHandle(m_database)) & 0xff;
-        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-            throw DatabaseBusy();
-    }
-    throw ModuleError(engineText(engineMessage));
+    if (cause == FailureCause::Busy)
+        throw DatabaseBusy();
+    if (cause)
+        throw DatabaseFailure(*cause);
+    const QString text = engineText(engineMessage);
+    if (text.isEmpty())
+        throw ModuleError(QStringLiteral("O banco de dados recusou a operação sem informar o motivo."));
+    throw ModuleError(text);
 }
 
 QSqlDatabase &Connection::database()
@@ -451,6 +455,11 @@ void Connection::rollback()
     if (inTransaction() && linkBroken()) {
         // the server rolled it back when the session ended
         m_database.driver()->setProperty(TransactionProperty, false);
+        return;
+    }
+    if (inTransaction() && Dialect::of(m_database).isSqlite() && sqlite3_get_autocommit(sqliteHandle(m_database))) {
+        // SQLite rolled it back itself when a write failed (a full disk, an I/O error)
+        setTransactionFlag(false);
         return;
     }
     ensureOpen();

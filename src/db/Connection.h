@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataBaseName.h"
+#include "DatabaseFailure.h"
 #include "Dialect.h"
 
 #include <QObject>
@@ -83,7 +84,9 @@ public:
     const Dialect &dialect();
 
     // Throws the failure of a statement of this session: DatabaseBusy when SQLite gave up waiting for
-    // another session, ConnectionLost when the link to the server broke, otherwise the engine's text.
+    // another session, ConnectionLost when the link to the server broke, a DatabaseFailure naming the cause when
+    // the database itself failed (a file or server that cannot be written, a full disk, a damaged file, a
+    // permission refused), otherwise the engine's text.
     [[noreturn]] void fail(const QSqlError &error);
     [[noreturn]] void fail(const QString &engineMessage);
     // Counts the sessions this connection has had: a lost session is opened again (with its set-up and
@@ -91,9 +94,10 @@ public:
     // old one (private tables, an open transaction) is gone.
     quint64 sessionNumber() const { return m_sessionNumber; }
     // Readies a session opened again after its link was lost, as it was readied when first opened;
-    // installed by whoever knows how to set up the ERP's sessions.
+    // installed by whoever knows how to set up the ERP's sessions. It belongs to the connection, not to the
+    // process: a loaded module carries its own copy of this layer beside the host's.
     using Reviver = std::function<void(QSqlDatabase &session)>;
-    static void setReviver(Reviver reviver);
+    void setReviver(Reviver reviver);
 
     // Rows that bulk writes hold back for speed are written before anything else runs on the
     // session; statements of this layer call it first.
@@ -114,6 +118,7 @@ private:
     void ensureOpen();
     bool linkBroken();
     [[noreturn]] void reportLoss();
+    [[noreturn]] void failWith(std::optional<FailureCause> cause, const QString &engineMessage);
     void revive();
     void settleBeforeLeaving() noexcept;
     void setTransactionFlag(bool on);
@@ -132,6 +137,7 @@ private:
     bool m_attached = false;
     bool m_ownOpen = false;
     bool m_lossReported = false;
+    Reviver m_reviver;
     quint64 m_sessionNumber = 1;
 };
 

@@ -49,6 +49,13 @@ QSqlDatabase openSession(const DatabaseUrl &url, const QString &qtConnectionName
                                                      : openPostgresSession(url, qtConnectionName, mode);
 }
 
+void readySessionAgain(QSqlDatabase &session)
+{
+    // an embedded session has no link to lose
+    if (engineOf(session) == Engine::Postgres)
+        preparePostgresSession(session);
+}
+
 void closeSession(const QString &qtConnectionName)
 {
     {

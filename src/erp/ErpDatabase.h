@@ -38,6 +38,9 @@ enum class SessionMode { ExistingDatabase, CreateIfMissing };
 // SQLite, unless created, when the folder does not hold the schema files.
 QSqlDatabase openSession(const DatabaseUrl &url, const QString &qtConnectionName,
                          SessionMode mode = SessionMode::ExistingDatabase);
+// Readies a session that its connection opened again after the link to the server broke, exactly as openSession
+// readied it: a db::Connection's reviver.
+void readySessionAgain(QSqlDatabase &session);
 // Closes the session and forgets its Qt connection name.
 void closeSession(const QString &qtConnectionName);
 

@@ -1,21 +1,31 @@
 #include "SqlRunner.h"
 
+#include "DatabaseFailure.h"
 #include "ModuleError.h"
 
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <exception>
 #include <optional>
 
 namespace erp {
 
 namespace {
 
+// The database's own failures (a file that cannot be written, a full disk, a damaged file...) in the module's
+// words; any other in the engine's.
+[[noreturn]] void fail(const QSqlError &error, const QSqlDriver *driver)
+{
+    if (const std::optional<db::FailureCause> cause = db::failureCause(error, driver->dbmsType() == QSqlDriver::SQLite))
+        throw DatabaseFailure(*cause);
+    throw ModuleError(oneLine(error.databaseText().isEmpty() ? error.text() : error.databaseText()));
+}
+
 [[noreturn]] void fail(const QSqlQuery &query)
 {
-    const QSqlError error = query.lastError();
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    throw ModuleError(oneLine(text));
+    fail(query.lastError(), query.driver());
 }
 
 void run(QSqlQuery &query, const QString &sql, const QVariantList &values)
@@ -60,25 +70,23 @@ QSqlDatabase openPreparedSession(const QString &driver, const QString &qtConnect
                                  const std::function<void(QSqlDatabase &)> &configure,
                                  const std::function<void(QSqlDatabase &)> &prepare)
 {
-    std::optional<ModuleError> failure;
+    std::exception_ptr failure;
     {
         QSqlDatabase session = QSqlDatabase::addDatabase(driver, qtConnectionName);
         try {
             configure(session);
-            if (!session.open()) {
-                const QSqlError error = session.lastError();
-                throw ModuleError(oneLine(error.databaseText().isEmpty() ? error.text() : error.databaseText()));
-            }
+            if (!session.open())
+                fail(session.lastError(), session.driver());
             prepare(session);
             return session;
-        } catch (const ModuleError &error) {
-            failure = error;
+        } catch (const ModuleError &) {
+            failure = std::current_exception();
             session.close();
         }
     }
     // no handle of the session is left: its name can go
     QSqlDatabase::removeDatabase(qtConnectionName);
-    throw *failure;
+    std::rethrow_exception(failure);
 }
 
 } // namespace erp

@@ -1,6 +1,7 @@
 #include "SqliteRoutines.h"
 
 #include "ErrorWording.h"
+#include "DatabaseFailure.h"
 #include "ModuleError.h"
 #include "RolePassword.h"
 #include "SchemaDefinition.h"
@@ -167,9 +168,10 @@ void callRoutine(sqlite3_context *context, int argc, sqlite3_value **argv)
     } catch (const ModuleError &error) {
         const QByteArray text = error.message().toUtf8();
         sqlite3_result_error(context, text.constData(), int(text.size()));
-        // a routine that found the database busy says so to its caller, as a statement would
-        const int code = sqlite3_extended_errcode(handleOf(context)) & 0xff;
-        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        // a routine that found the database busy, read-only, full or damaged says so to its caller, as a
+        // statement would
+        const int code = sqlite3_extended_errcode(handleOf(context));
+        if (db::sqliteFailureCause(code))
             sqlite3_result_error_code(context, code);
     } catch (const std::exception &error) {
         sqlite3_result_error(context, error.what(), -1);

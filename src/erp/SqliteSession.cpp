@@ -1,5 +1,6 @@
 #include "SqliteSession.h"
 
+#include "DatabaseFailure.h"
 #include "ModuleError.h"
 #include "NativeHandles.h"
 #include "SchemaDdl.h"
@@ -8,6 +9,7 @@
 #include "SqliteRoutines.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <sqlite3.h>
@@ -31,18 +33,48 @@ QString schemaFile(const QDir &directory, const QString &schema)
     return directory.absoluteFilePath(schema + QStringLiteral(".db"));
 }
 
+// A file that is not a database is refused before it is attached: SQLite would take an empty file for a new
+// database and write to it.
+void checkHeader(const QString &file)
+{
+    static const QByteArray header("SQLite format 3", 16); // with its closing zero
+    QFile database(file);
+    if (!database.open(QIODevice::ReadOnly))
+        throw DatabaseFailure(db::FailureCause::CannotOpen);
+    const QByteArray start = database.read(header.size());
+    if (start.isEmpty())
+        throw ModuleError(QStringLiteral("O arquivo %1 está vazio: não é um banco de dados do módulo. Restaure-o da cópia "
+                                         "de segurança.")
+                              .arg(file));
+    if (start != header)
+        throw ModuleError(QStringLiteral("O arquivo %1 não é um banco de dados do módulo: está danificado ou é de outro "
+                                         "programa. Restaure-o da cópia de segurança.")
+                              .arg(file));
+}
+
+// The files must take the module's writes: one that SQLite could open for reading only is refused with its name.
+void checkWritable(QSqlDatabase &session, const QString &schema, const QString &file)
+{
+    if (sqlite3_db_readonly(db::sqliteHandle(session), schema.toUtf8().constData()) == 1)
+        throw ModuleError(QStringLiteral("O banco de dados não pode ser gravado: o arquivo %1 não tem permissão de "
+                                         "escrita, ou está num disco só de leitura.")
+                              .arg(file));
+}
+
 void checkFolder(const DatabaseUrl &url, const QDir &directory, SessionMode mode)
 {
-    if (mode == SessionMode::CreateIfMissing) {
-        if (!QDir().mkpath(directory.absolutePath()))
-            throw ModuleError(QStringLiteral("Não foi possível criar a pasta %1.").arg(directory.absolutePath()));
-        return;
-    }
-    for (const QString &schema : schemaNames())
-        if (!QFileInfo::exists(schemaFile(directory, schema)))
+    if (mode == SessionMode::CreateIfMissing && !QDir().mkpath(directory.absolutePath()))
+        throw ModuleError(QStringLiteral("Não foi possível criar a pasta %1.").arg(directory.absolutePath()));
+    for (const QString &schema : schemaNames()) {
+        const QString file = schemaFile(directory, schema);
+        if (!QFileInfo::exists(file) && mode == SessionMode::CreateIfMissing)
+            continue;
+        if (!QFileInfo::exists(file))
             throw ModuleError(QStringLiteral("Não há banco de dados em %1 (falta o arquivo %2.db). Crie-o com "
                                              "\"extrato init-db --db %3\".")
                                   .arg(directory.absolutePath(), schema, url.toString()));
+        checkHeader(file);
+    }
 }
 
 // One file per schema, attached to a session whose main database lives in memory.
@@ -65,9 +97,10 @@ void prepare(QSqlDatabase &session, const QDir &directory, int busyWaitSeconds)
         const QString file = schemaFile(directory, schema);
         try {
             execute(session, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema), {file});
+            checkWritable(session, schema, file);
             execute(session, QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(schema));
             execute(session, QStringLiteral("PRAGMA %1.synchronous = NORMAL").arg(schema));
-        } catch (const ModuleError &error) {
+        } catch (const DatabaseFailure &error) {
             throw ModuleError(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(file, error.message()));
         }
     }

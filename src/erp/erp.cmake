@@ -14,4 +14,4 @@ add_library(extrato_erp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/SqliteSession.cpp ${CMAKE_CURRENT_LIST_DIR}/SqliteSession.h
 )
 target_include_directories(extrato_erp PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(extrato_erp PUBLIC extrato_db Qt6::Core Qt6::Sql PRIVATE SQLite::SQLite3)
+target_link_libraries(extrato_erp PUBLIC extrato_db Qt6::Core Qt6::Sql PRIVATE SQLite::SQLite3 PostgreSQL::PostgreSQL)

@@ -15,6 +15,7 @@
 #include "Query.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTextStream>
 #include <QWidget>
 
@@ -25,6 +26,15 @@ constexpr int hostCompany = 1;
 void complain(const QString &text)
 {
     QTextStream(stderr) << "extrato-host: " << text << Qt::endl;
+}
+
+// A failure that ends the program is also shown in a window, where a person sees the screen: started from a desktop
+// icon, nobody reads the standard error.
+void complainAndEnd(const QString &text)
+{
+    complain(text);
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QMessageBox::critical(nullptr, QStringLiteral("Lançamento de Extrato Bancário"), text);
 }
 
 // With --create-demo a database that does not exist yet is created with the demo data first.
@@ -69,13 +79,13 @@ int runModule(ModuleLibrary &module, QSqlDatabase &session, const HostOptions &o
         if (!options.modal && anyWindowVisible())
             QApplication::exec();
     } catch (const std::exception &failure) {
-        complain(QString::fromLocal8Bit(failure.what()));
+        complainAndEnd(QString::fromUtf8(failure.what()));
         exitCode = 1;
     }
     try {
         module.LibExit();
     } catch (const std::exception &failure) {
-        complain(QString::fromLocal8Bit(failure.what()));
+        complain(QString::fromUtf8(failure.what()));
         exitCode = 1;
     }
     return exitCode;
@@ -101,7 +111,7 @@ int main(int argc, char *argv[])
         session = openHostDatabase(options, url);
         prepareSession(session, url, options.language);
     } catch (const ModuleError &failure) {
-        complain(failure.message());
+        complainAndEnd(failure.message());
         return 1;
     }
 
@@ -109,7 +119,7 @@ int main(int argc, char *argv[])
     try {
         module.load(ModuleLibrary::locate(options.modulePath));
     } catch (const ModuleError &failure) {
-        complain(failure.message());
+        complainAndEnd(failure.message());
         return 3;
     }
     const int exitCode = runModule(module, session, options);

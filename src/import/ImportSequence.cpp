@@ -80,11 +80,13 @@ RunResult ImportSequence::run(StagedRowObserver *observer)
     QByteArray bytes = readerReadsFile ? QByteArray() : file.readAll();
     int stagedCount = 0;
     std::optional<StatedBalances> stated;
+    QVector<RepeatedTransaction> repeated;
     try {
         const std::unique_ptr<StatementSource> source = makeSource(m_traits, bytes, m_connection, m_request);
         if (const std::optional<QString> refusal = source->readFile())
             return {RunOutcome::Stopped, Notice{MessageKind::Error, *refusal}, nullptr};
         stated = source->statedBalances();
+        repeated = source->repeatedTransactions();
         StagingTables staging(m_connection, m_traits);
         staging.empty();
         if (fileStaysOnServer)
@@ -139,7 +141,7 @@ RunResult ImportSequence::run(StagedRowObserver *observer)
         }
         fileBytes = std::move(bytes);
     }
-    session->setChecked(std::move(fileBytes), std::move(checked), std::move(stated));
+    session->setChecked(std::move(fileBytes), std::move(checked), std::move(stated), std::move(repeated));
     return {RunOutcome::Staged, std::nullopt, std::move(session)};
 }
 

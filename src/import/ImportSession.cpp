@@ -3,6 +3,7 @@
 #include "CheckPass.h"
 #include "ConciliatedDays.h"
 #include "Connection.h"
+#include "DatabaseFailure.h"
 #include "ModuleError.h"
 #include "Query.h"
 #include "StagingQuery.h"
@@ -87,11 +88,23 @@ ImportSession::~ImportSession()
     }
 }
 
-void ImportSession::setChecked(std::optional<QByteArray> fileBytes, CheckedSet checked, std::optional<StatedBalances> stated)
+void ImportSession::setChecked(std::optional<QByteArray> fileBytes, CheckedSet checked, std::optional<StatedBalances> stated,
+                               QVector<RepeatedTransaction> repeated)
 {
     m_fileBytes = std::move(fileBytes);
     keepChecked(checked);
     m_statedBalances = std::move(stated);
+    m_repeated = std::move(repeated);
+}
+
+QStringList ImportSession::fileWarnings() const
+{
+    QStringList warnings;
+    if (const std::optional<QString> disagreement = m_statedBalances ? m_statedBalances->disagreement() : std::nullopt)
+        warnings << *disagreement;
+    for (const RepeatedTransaction &repeated : m_repeated)
+        warnings << repeated.warning();
+    return warnings;
 }
 
 void ImportSession::keepChecked(CheckedSet &checked)
@@ -336,7 +349,8 @@ ImportSession::CommitResult ImportSession::commitStaged()
     } catch (const ModuleError &error) {
         m_written = {};
         desfazTransacao();
-        return {CommitOutcome::Failed, Notice{MessageKind::Plain, QStringLiteral("Processo Cancelado!\r") + error.message()}};
+        return {CommitOutcome::Failed,
+                Notice{MessageKind::Plain, QStringLiteral("Processo Cancelado!\r") + error.message() + QStringLiteral("\rNada foi gravado.")}};
     }
     m_committed = true;
     if (!dataConciliada.isEmpty())

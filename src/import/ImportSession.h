@@ -6,6 +6,7 @@
 #include "ImportRequest.h"
 #include "InconsistencyTable.h"
 #include "Notice.h"
+#include "RepeatedTransactions.h"
 #include "StatedBalances.h"
 #include "StagingRow.h"
 
@@ -76,9 +77,11 @@ public:
     ImportSession(const ImportSession &) = delete;
     ImportSession &operator=(const ImportSession &) = delete;
 
-    // The staged set as the import's check pass read it, with the file it came from and the balances the file
-    // states. fileBytes: nothing when the file was staged beside the entries (StagingTables::stageFile).
-    void setChecked(std::optional<QByteArray> fileBytes, CheckedSet checked, std::optional<StatedBalances> stated);
+    // The staged set as the import's check pass read it, with the file it came from, the balances the file
+    // states and the transactions it repeats. fileBytes: nothing when the file was staged beside the entries
+    // (StagingTables::stageFile).
+    void setChecked(std::optional<QByteArray> fileBytes, CheckedSet checked, std::optional<StatedBalances> stated,
+                    QVector<RepeatedTransaction> repeated);
 
     const ImportRequest &request() const { return m_request; }
 
@@ -121,6 +124,10 @@ public:
     // The balances the file states, shown beside the totals; a disagreement of them is a warning, never a
     // reason to refuse the commit.
     const std::optional<StatedBalances> &statedBalances() const { return m_statedBalances; }
+    // The transactions the file holds more than once: a warning, never a reason to refuse the commit.
+    const QVector<RepeatedTransaction> &repeatedTransactions() const { return m_repeated; }
+    // What the review warns of beside the totals: the balances' disagreement and each repeated transaction.
+    QStringList fileWarnings() const;
 
     // The question the user answers Yes to before leaving, asked when the commit is possible.
     std::optional<Notice> leaveQuestion() const;
@@ -153,6 +160,7 @@ private:
     quint64 m_sessionNumber;
     bool m_lost = false;
     std::optional<StatedBalances> m_statedBalances;
+    QVector<RepeatedTransaction> m_repeated;
     mutable std::optional<QVector<InconsistencySummary>> m_inconsistencies; // none yet: ask the database
 };
 

@@ -290,6 +290,11 @@ std::optional<StatedBalances> OfxSource::statedBalances() const
     return stated;
 }
 
+QVector<RepeatedTransaction> OfxSource::repeatedTransactions() const
+{
+    return findRepeatedTransactions(m_reader.Items(), m_request.period());
+}
+
 void OfxSource::stageEntries(StagingTables &staging)
 {
     staging.setBalances(m_balances);

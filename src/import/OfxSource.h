@@ -46,6 +46,7 @@ public:
     std::optional<QString> readFile() override;
     void stageEntries(StagingTables &staging) override;
     std::optional<StatedBalances> statedBalances() const override;
+    QVector<RepeatedTransaction> repeatedTransactions() const override;
 
     // The movement-kind code of a transaction and its amount: OTHER and XFER become DEB or CRE by
     // the sign, with the amount made positive.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RepeatedTransactions.h"
 #include "StatedBalances.h"
 
 #include <QString>
@@ -22,6 +23,8 @@ public:
     virtual void stageEntries(StagingTables &staging) = 0;
     // After readFile: the balances the file states, for the user to compare; nothing for a layout that states none.
     virtual std::optional<StatedBalances> statedBalances() const { return std::nullopt; }
+    // After readFile: the transactions of the period the file holds more than once, for the user to check.
+    virtual QVector<RepeatedTransaction> repeatedTransactions() const { return {}; }
 };
 
 } // namespace importer

@@ -58,6 +58,11 @@ constexpr int FreeOrderWindow = 8;
 constexpr qsizetype ToTheEnd = std::numeric_limits<qsizetype>::max();
 const QLatin1StringView ErrorSeverity("ERROR");
 
+ModuleError invalidFile(const QString &problem)
+{
+    return ModuleError(QStringLiteral("Arquivo Inválido! ") + problem + QStringLiteral(" Por favor, verifique!"));
+}
+
 // The count characters from the 1-based position index; a position before the start counts from the start,
 // a count past the end stops there, a count below one gives nothing.
 QString copy1(const QString &text, qsizetype index, qsizetype count)
@@ -190,21 +195,27 @@ private:
     // Every bank but 21: one tag per line in a fixed order. TRNTYPE, DTPOSTED, TRNAMT (after a DTUSER, if any)
     // and FITID each take their line whether it holds the tag or not; CHECKNUM, REFNUM, NAME and PAYEEID take
     // one only when present (most statements carry no check number, and their memo must still be read);
-    // MEMO comes last. A tag out of its place is not looked for further.
+    // MEMO comes last. A tag out of its place is not looked for further: when it is one a transaction cannot do
+    // without, the file is refused naming the line where the tag was expected.
     void readFixedOrderBlock()
     {
         TOFXItem &item = beginItem();
         const OfxLine *line = &nextLine();
         if (line->contains(TrnTypeTag.open))
             item.MovType = movType(*line);
+        requireType(item, m_lines.number());
         line = &nextLine();
         if (line->contains(DtPostedTag.open))
             item.MovDate = postingDate(*line);
+        else
+            failOnMissing(DtPostedTag, m_lines.number());
         line = &nextLine();
         if (line->contains(DtUserText))
             line = &nextLine();
         if (line->contains(TrnAmtTag.open))
             item.Value = transactionAmount(*line);
+        else
+            failOnMissing(TrnAmtTag, m_lines.number());
         line = &nextLine();
         if (line->contains(FitIdTag.open))
             item.ID = fitId(*line);
@@ -239,16 +250,20 @@ private:
     {
         TOFXItem &item = beginItem();
         bool hasReference = false;
+        bool hasDate = false;
+        bool hasAmount = false;
         for (int examined = 0; examined < FreeOrderWindow; ++examined) {
             const OfxLine &line = nextLine();
             if (line.contains(TrnTypeTag.open)) {
                 item.MovType = movType(line);
             } else if (line.contains(DtPostedTag.open)) {
                 item.MovDate = postingDate(line);
+                hasDate = true;
             } else if (line.contains(DtUserText)) {
                 skipLine();
             } else if (line.contains(TrnAmtTag.open)) {
                 item.Value = transactionAmount(line);
+                hasAmount = true;
             } else if (line.contains(FitIdTag.open)) {
                 item.ID = fitId(line);
             } else if (line.contains(CheckNumTag.open)) {
@@ -266,6 +281,11 @@ private:
                 break;
             }
         }
+        requireType(item, std::nullopt);
+        if (!hasDate)
+            failOnMissing(DtPostedTag, std::nullopt);
+        if (!hasAmount)
+            failOnMissing(TrnAmtTag, std::nullopt);
     }
 
     void readLedgerBalance()
@@ -328,7 +348,7 @@ private:
     const OfxLine &nextLine()
     {
         if (!advance())
-            throw ModuleError(QStringLiteral("Bloco incompleto na linha %1 (%2): o arquivo termina antes do fim do bloco")
+            throw invalidFile(QStringLiteral("Bloco incompleto na linha %1 (%2): o arquivo termina antes do fim do bloco.")
                                   .arg(QString::number(m_blockLine), m_blockTag));
         return m_lines.line();
     }
@@ -339,8 +359,33 @@ private:
 
     [[noreturn]] void failOnValue(const QString &what, QLatin1StringView tag, QByteArrayView value) const
     {
-        throw ModuleError(QStringLiteral("%1 na linha %2 (%3): %4")
+        throw invalidFile(QStringLiteral("%1 na linha %2 (%3): '%4'.")
                               .arg(what, QString::number(m_lines.number()), tag, text(trimBlanks(value))));
+    }
+
+    // A transaction without its type, its posting date or its amount has nothing that could stand in for them:
+    // the file is refused, naming the transaction's line, the tag and, where the tags have a fixed order, the line
+    // that should have held it.
+    [[noreturn]] void failOnMissing(const Tag &tag, std::optional<qsizetype> expectedLine) const
+    {
+        const QString where = expectedLine ? QStringLiteral(", esperado na linha %1").arg(*expectedLine) : QString();
+        throw invalidFile(QStringLiteral("O lançamento da linha %1 (<STMTTRN>) não informa %2 (%3%4).")
+                              .arg(QString::number(m_blockLine), missingValueName(tag), tag.open.upper, where));
+    }
+
+    static QString missingValueName(const Tag &tag)
+    {
+        if (&tag == &TrnTypeTag)
+            return QStringLiteral("o tipo");
+        if (&tag == &DtPostedTag)
+            return QStringLiteral("a data");
+        return QStringLiteral("o valor");
+    }
+
+    void requireType(const TOFXItem &item, std::optional<qsizetype> expectedLine) const
+    {
+        if (item.MovType.trimmed().isEmpty())
+            failOnMissing(TrnTypeTag, expectedLine);
     }
 
     Cents amount(const OfxLine &line, const Tag &tag) const

@@ -7,11 +7,12 @@
 #include <optional>
 #include <vector>
 
-// One transaction block of an OFX statement file. Fields the block does not carry stay empty, 0 or the zero date.
+// One transaction block of an OFX statement file. The type, the posting date and the amount are always there (a
+// block without one of them refuses the file); the other fields stay empty when the block does not carry them.
 struct TOFXItem
 {
     QString MovType;               // <TRNTYPE>: DEBIT, CREDIT, OTHER, XFER, CHECK...
-    QDate MovDate{1899, 12, 30};   // <DTPOSTED>, first eight characters as YYYYMMDD
+    QDate MovDate;                 // <DTPOSTED>, first eight characters as YYYYMMDD
     db::Cents Value;               // <TRNAMT>, signed as in the file
     QString ID;                    // <FITID>
     QString Document;              // <CHECKNUM>, replaced by <REFNUM> when the block has both
@@ -41,9 +42,10 @@ struct TOFXClosings
 
 // Line-oriented reader of OFX bank statement files, with and without closing tags. It is not an SGML or XML
 // parser: it looks for known tags line by line, in a fixed order for most banks and in any order for bank 21.
-// Process throws ModuleError (naming the line and the tag) for an amount or balance that is not a decimal
-// number, an impossible posting date and a block that runs past the end of the file, and for a file it cannot
-// read; the reader is then left empty.
+// Process refuses the file with a ModuleError ("Arquivo Inválido!", naming the line and the tag) for a transaction
+// without its type, posting date or amount, an amount or balance that is not a decimal number, an impossible posting
+// date and a block that runs past the end of the file, and throws one for a file it cannot read; the reader is then
+// left empty.
 class TYMOFXReader
 {
 public:
@@ -55,6 +57,7 @@ public:
 
     int Count() const;
     const TOFXItem &Get(int iIndex) const;
+    const std::vector<TOFXItem> &Items() const { return m_items; }
 
     // 1-based position of the nOcorr-th occurrence of iString in fString, overlapping occurrences counted; 0 if fewer.
     static int StrPos(const QString &iString, const QString &fString, int nOcorr);

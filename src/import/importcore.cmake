@@ -3,9 +3,6 @@ add_library(extrato_import_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/BatchPipeline.h
   ${CMAKE_CURRENT_LIST_DIR}/CheckPass.cpp ${CMAKE_CURRENT_LIST_DIR}/CheckPass.h
   ${CMAKE_CURRENT_LIST_DIR}/ConciliatedDays.cpp ${CMAKE_CURRENT_LIST_DIR}/ConciliatedDays.h
-  ${CMAKE_CURRENT_LIST_DIR}/FebrabanFile.cpp ${CMAKE_CURRENT_LIST_DIR}/FebrabanFile.h
-  ${CMAKE_CURRENT_LIST_DIR}/FebrabanLots.cpp ${CMAKE_CURRENT_LIST_DIR}/FebrabanLots.h
-  ${CMAKE_CURRENT_LIST_DIR}/FixedWidthRecord.cpp ${CMAKE_CURRENT_LIST_DIR}/FixedWidthRecord.h
   ${CMAKE_CURRENT_LIST_DIR}/FixedWidthSources.cpp ${CMAKE_CURRENT_LIST_DIR}/FixedWidthSources.h
   ${CMAKE_CURRENT_LIST_DIR}/ImportRequest.cpp ${CMAKE_CURRENT_LIST_DIR}/ImportRequest.h
   ${CMAKE_CURRENT_LIST_DIR}/ImportSequence.cpp ${CMAKE_CURRENT_LIST_DIR}/ImportSequence.h
@@ -15,17 +12,14 @@ add_library(extrato_import_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/InconsistencyRules.cpp ${CMAKE_CURRENT_LIST_DIR}/InconsistencyRules.h
   ${CMAKE_CURRENT_LIST_DIR}/InconsistencyTable.cpp ${CMAKE_CURRENT_LIST_DIR}/InconsistencyTable.h
   ${CMAKE_CURRENT_LIST_DIR}/OfxSource.cpp ${CMAKE_CURRENT_LIST_DIR}/OfxSource.h
-  ${CMAKE_CURRENT_LIST_DIR}/ReaderTraits.cpp ${CMAKE_CURRENT_LIST_DIR}/ReaderTraits.h
-  ${CMAKE_CURRENT_LIST_DIR}/StagingColumns.cpp ${CMAKE_CURRENT_LIST_DIR}/StagingColumns.h
+  ${CMAKE_CURRENT_LIST_DIR}/RepeatedTransactions.cpp ${CMAKE_CURRENT_LIST_DIR}/RepeatedTransactions.h
+   ${CMAKE_CURRENT_LIST_DIR}/StagingColumns.cpp ${CMAKE_CURRENT_LIST_DIR}/StagingColumns.h
   ${CMAKE_CURRENT_LIST_DIR}/StagingQuery.cpp ${CMAKE_CURRENT_LIST_DIR}/StagingQuery.h
   ${CMAKE_CURRENT_LIST_DIR}/StagingResult.cpp ${CMAKE_CURRENT_LIST_DIR}/StagingResult.h
   ${CMAKE_CURRENT_LIST_DIR}/StagingRow.h
   ${CMAKE_CURRENT_LIST_DIR}/StagingTables.cpp ${CMAKE_CURRENT_LIST_DIR}/StagingTables.h
-  ${CMAKE_CURRENT_LIST_DIR}/StatementEntry.h
-  ${CMAKE_CURRENT_LIST_DIR}/StatedBalances.cpp ${CMAKE_CURRENT_LIST_DIR}/StatedBalances.h
   ${CMAKE_CURRENT_LIST_DIR}/StatementSource.h
-  ${CMAKE_CURRENT_LIST_DIR}/TxtFile.cpp ${CMAKE_CURRENT_LIST_DIR}/TxtFile.h
 )
 target_include_directories(extrato_import_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(extrato_import_core PUBLIC extrato_statement_core extrato_ofxreader extrato_core extrato_db
+target_link_libraries(extrato_import_core PUBLIC extrato_statement_core extrato_ofxreader extrato_fixedwidth extrato_core extrato_db
                       PRIVATE extrato_erp Threads::Threads)

@@ -49,6 +49,7 @@ TDataModule_Library::TDataModule_Library(QObject *parent)
     Database1->setObjectName(QStringLiteral("Database1"));
     Database1->setParameters(ModuleConfiguration::load().databaseParameters());
     db::Connection::setOpener(openOwnSession);
+    Database1->setReviver(erp::readySessionAgain);
     connect(Database1, &db::Connection::afterConnect, this, &TDataModule_Library::Database1AfterConnect);
 
     DataModuleCreate();

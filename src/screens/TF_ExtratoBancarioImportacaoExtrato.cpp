@@ -250,11 +250,11 @@ void TF_ExtratoBancarioImportacaoExtrato::showTotals()
     L_Debito->setText(totals ? StagedLinesModel::amountText(totals->totalDebito) : QString());
     L_Credito->setText(totals ? StagedLinesModel::amountText(totals->totalCredito) : QString());
     const std::optional<importer::StatedBalances> &stated = m_session.statedBalances();
-    const std::optional<QString> disagreement = stated ? stated->disagreement() : std::nullopt;
+    const QStringList warnings = m_session.fileWarnings();
     L_Saldos->setVisible(stated.has_value());
     L_Saldos->setText(stated ? stated->summary() : QString());
-    L_AvisoSaldos->setVisible(disagreement.has_value());
-    L_AvisoSaldos->setText(disagreement.value_or(QString()));
+    L_AvisoSaldos->setVisible(!warnings.isEmpty());
+    L_AvisoSaldos->setText(warnings.join(u'\n'));
 }
 
 void TF_ExtratoBancarioImportacaoExtrato::HabilitaBotao()

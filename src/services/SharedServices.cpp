@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DataBaseName.h"
+#include "DatabaseFailure.h"
 #include "ModuleError.h"
 #include "Query.h"
 
@@ -98,10 +99,8 @@ QList<db::Key> ProximosValoresSequencia(const QString &sequenceName, int count)
             if (!ok)
                 break;
         }
-    } catch (const DatabaseBusy &) {
-        throw; // the sequence is there: the database is busy, and the user is told so
-    } catch (const ConnectionLost &) {
-        throw;
+    } catch (const DatabaseFailure &) {
+        throw; // the database failed, not the sequence: the user is told the true cause
     } catch (const ModuleError &) {
     }
     if (values.size() != count)

@@ -28,7 +28,8 @@ QVariant ValorCampo(const QString &table, const QString &column, const QString &
                     const QVariant &keyValue);
 // A column of the one-row configuration table, or null when the table is empty.
 QVariant ValorConfiguracao(const QString &column);
-// Next value of a schema-qualified sequence; any failure becomes "Sequence <name> não existe!".
+// Next value of a schema-qualified sequence. A failure of the database itself (busy, lost, read-only, full...)
+// is thrown as it is; any other failure means the sequence is missing: "Sequence <name> não existe!".
 db::Key ProximoValorSequencia(const QString &sequenceName);
 // The next count values of the sequence in one statement, in the order the sequence gives them; fails as
 // ProximoValorSequencia does.

@@ -1,5 +1,6 @@
 #include "Connection.h"
 #include "DataSetFixture.h"
+#include "DatabaseFailure.h"
 #include "ModuleError.h"
 
 #include <functional>

@@ -2,6 +2,7 @@
 // reads waits for a write of the same account and then decides on what that one left; writes of other
 // accounts go on; a busy embedded database is waited for and then reported in the module's words.
 #include "ErpDatabase.h"
+#include "DatabaseFailure.h"
 #include "ModuleError.h"
 #include "StatementLock.h"
 #include "StatementRows.h"

@@ -190,7 +190,7 @@ TEST_P(ImportCommandTest, RefusalsAndInconsistenciesEndWithOne)
     // refused, the review is left, which asks first
     EXPECT_EQ(texts(existing.json()),
               (QStringList{QStringLiteral("warning:Já existe um Extrato Importado para a data 06/05/2024 nesta mesma Conta Corrente! "
-                                          "É necessário excluí-lo\rpara conseguir importa-lo novamete! Por favor, verifique!"),
+                                          "É necessário excluí-lo\npara conseguir importa-lo novamete! Por favor, verifique!"),
                            QStringLiteral("confirmation:Deseja realmente sair sem gravar o extrato importado?")}));
 }
 
@@ -413,7 +413,9 @@ TEST_P(ImportCommandTest, TheAccountIsItsKeyOrItsNumberWithTheDigitWhenThatNames
 
     const Outcome unknown = importFor("54321-9");
     EXPECT_EQ(unknown.code, 2);
-    EXPECT_TRUE(unknown.err.contains(QStringLiteral("54321-9 não está cadastrada"))) << unknown.err.toStdString();
+    // with --json the refusal is a JSON document too
+    EXPECT_EQ(texts(unknown.json()),
+              QStringList{QStringLiteral("error:a conta corrente 54321-9 não está cadastrada (extrato show lista as contas)")});
 
     change(QStringLiteral("INSERT INTO VERTA_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA, DIGITO, NOME) "
                           "VALUES (2, 341, '0999', '1', 'Outra')"));
@@ -421,7 +423,7 @@ TEST_P(ImportCommandTest, TheAccountIsItsKeyOrItsNumberWithTheDigitWhenThatNames
                           "DIGITO, NOME, CODIGO_EMPRESA, ATIVA) VALUES (9, 2, '54321', '0', 'Homônima', 1, 'S')"));
     const Outcome ambiguous = importFor("54321-0");
     EXPECT_EQ(ambiguous.code, 2);
-    EXPECT_TRUE(ambiguous.err.contains(QStringLiteral("sequenciais 1, 9"))) << ambiguous.err.toStdString();
+    EXPECT_TRUE(texts(ambiguous.json()).constFirst().contains(QStringLiteral("sequenciais 1, 9"))) << ambiguous.out.toStdString();
     EXPECT_EQ(importFor("1").code, 0);
 }
 

@@ -182,8 +182,8 @@ TEST_P(WorkstationsTest, ACommitThatCannotWaitLongerSaysTheDatabaseIsBusy)
     otherWorkstation.commit();
     EXPECT_EQ(runs.front().code, 1) << runs.front().err.toStdString();
     EXPECT_EQ(runs.front().texts().first(),
-              QStringLiteral("error:Processo Cancelado!\rO banco de dados está em uso por outra estação de trabalho. Aguarde alguns "
-                             "instantes e tente novamente."));
+              QStringLiteral("error:Processo Cancelado!\nO banco de dados está em uso por outra estação de trabalho. Aguarde alguns "
+                             "instantes e tente novamente.\nNada foi gravado."));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM VERTA_FIN.EXTRATO_BANCARIO")), 0);
 }
 

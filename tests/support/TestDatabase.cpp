@@ -67,6 +67,7 @@ TestDatabase::TestDatabase(Engine engine, bool demo) : m_engine(engine)
             m_sessions << m_mainSession;
         }
         m_connection = std::make_unique<db::Connection>(db::DataBaseName);
+        m_connection->setReviver(erp::readySessionAgain);
         m_connection->attach(main);
     } catch (...) {
         release();

@@ -22,8 +22,6 @@ namespace {
 
 using db::Cents;
 
-const QDate ZeroDate(1899, 12, 30);
-
 // A statement of the given bank around the given transaction lines. Its lines are numbered so that the first
 // transaction line is line 7.
 QByteArray statement(const QByteArray &bank, const QByteArray &transactions)
@@ -274,25 +272,19 @@ TEST_F(OfxFile, FixedOrderReadsTheAmountAfterDtUser)
     expectSameItem(reader.Get(0), {"DEBIT", QDate(2024, 1, 5), Cents(-4210), "77", "9", "TARIFA"});
 }
 
-TEST_F(OfxFile, ATagOutOfItsPlaceIsLostInTheFixedOrderButNotForBank21)
+TEST_F(OfxFile, ATagOutOfItsPlaceRefusesTheFileInTheFixedOrderButNotForBank21)
 {
     const QByteArray block = "<STMTTRN>\n<TRNTYPE>DEBIT</TRNTYPE>\n<DTPOSTED>20240105</DTPOSTED>\n"
                              "<FITID>55</FITID>\n<TRNAMT>-9.99</TRNAMT>\n<CHECKNUM>3</CHECKNUM>\n<SIC>0</SIC>\n"
                              "</STMTTRN>\n";
-    ASSERT_TRUE(process(statement("341", block)));
-    ASSERT_EQ(reader.Count(), 1);
-    expectSameItem(reader.Get(0), {"DEBIT", QDate(2024, 1, 5), Cents(0), "", "3", ""});
+    EXPECT_EQ(errorOf(statement("341", block)),
+              QStringLiteral("Arquivo Inválido! O lançamento da linha 7 (<STMTTRN>) não informa o valor (<TRNAMT>, esperado "
+                             "na linha 10). Por favor, verifique!"));
+    EXPECT_EQ(reader.Count(), 0);
 
     ASSERT_TRUE(process(statement("21", block)));
     ASSERT_EQ(reader.Count(), 1);
     expectSameItem(reader.Get(0), {"DEBIT", QDate(2024, 1, 5), Cents(-999), "55", "3", ""});
-}
-
-TEST_F(OfxFile, FieldsNotInTheBlockStayEmpty)
-{
-    ASSERT_TRUE(process(statement("341", "<STMTTRN>\n</STMTTRN>\n\n\n\n\n")));
-    ASSERT_EQ(reader.Count(), 1);
-    expectSameItem(reader.Get(0), {"", ZeroDate, Cents(0), "", "", ""});
 }
 
 struct IdCase
@@ -339,7 +331,8 @@ TEST_F(OfxFile, TheReferenceNumberReplacesTheCheckNumber)
     EXPECT_EQ(reader.Get(0).Document, QStringLiteral("000777"));
     EXPECT_EQ(reader.Get(0).Desc, QStringLiteral("CHEQUE"));
 
-    ASSERT_TRUE(process(statement("21", "<STMTTRN>\n<REFNUM>REF-1</REFNUM>\n<CHECKNUM>1</CHECKNUM>\n<SIC>0</SIC>\n"
+    ASSERT_TRUE(process(statement("21", "<STMTTRN>\n<TRNTYPE>DEBIT</TRNTYPE>\n<DTPOSTED>20240105</DTPOSTED>\n"
+                                        "<TRNAMT>-1</TRNAMT>\n<REFNUM>REF-1</REFNUM>\n<CHECKNUM>1</CHECKNUM>\n<SIC>0</SIC>\n"
                                         "</STMTTRN>\n")));
     ASSERT_EQ(reader.Count(), 1);
     EXPECT_EQ(reader.Get(0).Document, QStringLiteral("REF-1")) << "also when it comes first";
@@ -393,7 +386,8 @@ TEST_F(OfxFile, Bank21RestoresUtf8MemosWhenTheFileDeclaresUtf8)
     const QByteArray file = QByteArray("OFXHEADER:100\nENCODING:UTF-8\n<OFX>\n<BANKID>21</BANKID>\n<BANKTRANLIST>\n"
                                        "<STMTTRN>\n<MEMO>CONVÊNIO ÁGUA</MEMO>\n<TRNAMT>-80,00</TRNAMT>\n"
                                        "<TRNTYPE>DEBIT</TRNTYPE>\n<DTPOSTED>20240105</DTPOSTED>\n"
-                                       "</STMTTRN>\n<STMTTRN>\n<MEMO>CONVÊNIO ÁGUA\n</STMTTRN>\n"
+                                       "</STMTTRN>\n<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>-1\n"
+                                       "<MEMO>CONVÊNIO ÁGUA\n</STMTTRN>\n"
                                        "</BANKTRANLIST>\n</OFX>\n<!-- \x96 -->\n");
     const QString misread = importer::fromWindows1252(QStringLiteral("CONVÊNIO ÁGUA").toUtf8());
     ASSERT_TRUE(process(file));
@@ -414,28 +408,37 @@ TEST_F(OfxFile, Bank21RestoresUtf8MemosWhenTheFileDeclaresUtf8)
 
 TEST_F(OfxFile, Bank21LooksAtEightLinesAndPassesOverTheLineAfterSomeTags)
 {
+    const QByteArray ledger = "<LEDGERBAL>\n<BALAMT>99,50</BALAMT>\n<DTASOF>20240107</DTASOF>\n</LEDGERBAL>\n";
     const QByteArray transactions = "<STMTTRN>\n"
+                                    "<TRNTYPE>CREDIT</TRNTYPE>\n"
                                     "<NAME>FULANO</NAME>\n"
-                                    "<TRNTYPE>CREDIT</TRNTYPE>\n"        // passed over after NAME
-                                    "<FITID>8</FITID>\n"
+                                    "<FITID>8</FITID>\n"                // passed over after NAME
                                     "<DTUSER>20240101</DTUSER>\n"
-                                    "<DTPOSTED>20240107</DTPOSTED>\n"    // passed over after DTUSER
-                                    "<SIC>0</SIC>\n<SIC>0</SIC>\n<SIC>0</SIC>\n<SIC>0</SIC>\n<SIC>0</SIC>\n"
-                                    "<TRNAMT>1</TRNAMT>\n"               // the ninth line looked at
-                                    "<MEMO>FORA DA JANELA</MEMO>\n"
+                                    "<MEMO>DEPOIS DE DTUSER</MEMO>\n"   // passed over after DTUSER
+                                    "<DTPOSTED>20240107</DTPOSTED>\n"
+                                    "<TRNAMT>1</TRNAMT>\n"
+                                    "<SIC>0</SIC>\n<SIC>0</SIC>\n<SIC>0</SIC>\n"
+                                    "<CHECKNUM>9</CHECKNUM>\n"          // the ninth line looked at
                                     "</STMTTRN>\n"
-                                    "<LEDGERBAL>\n<BALAMT>99,50</BALAMT>\n<DTASOF>20240107</DTASOF>\n</LEDGERBAL>\n";
+                                    + ledger;
     ASSERT_TRUE(process(statement("21", transactions)));
     ASSERT_EQ(reader.Count(), 1);
-    expectSameItem(reader.Get(0), {"", ZeroDate, Cents(0), "8", "", ""});
+    expectSameItem(reader.Get(0), {"CREDIT", QDate(2024, 1, 7), Cents(100), "", "", ""});
     EXPECT_EQ(reader.FinalBalance(), Cents(9950));
-    EXPECT_EQ(reader.InitialBalance(), Cents(9950));
+    EXPECT_EQ(reader.InitialBalance(), Cents(9850));
+
+    // The type after NAME and the date after DTUSER are never seen: the block lacks them.
+    const QByteArray passedOver = "<STMTTRN>\n<NAME>FULANO</NAME>\n<TRNTYPE>CREDIT</TRNTYPE>\n<DTPOSTED>20240107</DTPOSTED>\n"
+                                  "<TRNAMT>1</TRNAMT>\n</STMTTRN>\n";
+    EXPECT_EQ(errorOf(statement("21", passedOver)),
+              QStringLiteral("Arquivo Inválido! O lançamento da linha 7 (<STMTTRN>) não informa o tipo (<TRNTYPE>). "
+                             "Por favor, verifique!"));
 }
 
 TEST_F(OfxFile, Bank21BalanceGivesTheInitialBalance)
 {
-    const QByteArray transactions = "<STMTTRN>\n<TRNAMT>-10</TRNAMT>\n</STMTTRN>\n"
-                                    "<STMTTRN>\n<TRNAMT>25</TRNAMT>\n</STMTTRN>\n"
+    const QByteArray transactions = "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>-10</TRNAMT>\n</STMTTRN>\n"
+                                    "<STMTTRN>\n<TRNTYPE>CREDIT\n<DTPOSTED>20240105\n<TRNAMT>25</TRNAMT>\n</STMTTRN>\n"
                                     "<LEDGERBAL>\n<BALAMT>1000</BALAMT>\n<DTASOF>20240107</DTASOF>\n</LEDGERBAL>\n";
     ASSERT_TRUE(process(statement("21", transactions)));
     EXPECT_EQ(reader.Count(), 2);
@@ -566,8 +569,8 @@ TEST_F(OfxFile, TheAnswerOfTheFileIsItsStatementsAndItsFirstErrorStatus)
 
 TEST_F(OfxFile, ItemsAndTheAccountKnowTheirLines)
 {
-    ASSERT_TRUE(process(statement("341", "<STMTTRN>\n<TRNTYPE>DEBIT\n\n\n\n\n<MEMO>A\n</STMTTRN>\n"
-                                         "<STMTTRN>\n<TRNTYPE>CREDIT\n\n\n\n\n<MEMO>B\n</STMTTRN>\n")));
+    ASSERT_TRUE(process(statement("341", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>-1\n\n\n<MEMO>A\n</STMTTRN>\n"
+                                         "<STMTTRN>\n<TRNTYPE>CREDIT\n<DTPOSTED>20240105\n<TRNAMT>1\n\n\n<MEMO>B\n</STMTTRN>\n")));
     ASSERT_EQ(reader.Count(), 2);
     EXPECT_EQ(reader.Get(0).Line, 7);
     EXPECT_EQ(reader.Get(1).Line, 15);
@@ -578,7 +581,8 @@ TEST_F(OfxFile, ItemsAndTheAccountKnowTheirLines)
 TEST_F(OfxFile, AByteOrderMarkWinsThenUtf8ThroughoutThenWindows1252)
 {
     const QString memo = QStringLiteral("AÇÃO Nº 5 – “DA  NET SERVIÇOS” €");
-    const QString text = QStringLiteral("CHARSET:1252\n<OFX>\n<STMTTRN>\n\n\n\n\n<CHECKNUM>1\n<MEMO>%1\n</STMTTRN>\n</OFX>\n").arg(memo);
+    const QString text = QStringLiteral("CHARSET:1252\n<OFX>\n<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>-1\n\n<CHECKNUM>1\n"
+                                        "<MEMO>%1\n</STMTTRN>\n</OFX>\n").arg(memo);
     QByteArray utf16 = "\xFF\xFE";
     utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
     const std::vector<QByteArray> files{"\xEF\xBB\xBF" + text.toUtf8(), utf16, text.toUtf8(), *importer::toWindows1252(text)};
@@ -592,7 +596,7 @@ TEST_F(OfxFile, AByteOrderMarkWinsThenUtf8ThroughoutThenWindows1252)
 TEST_F(OfxFile, MemoColumnsCountCharactersNotBytes)
 {
     const QString line = QStringLiteral("<MEMO>AÇÃO ÁGUA LUZ");
-    const QByteArray file = "\xEF\xBB\xBF<OFX>\n<STMTTRN>\n\n\n\n\n<CHECKNUM>1\n" + line.toUtf8() + "\n</STMTTRN>\n";
+    const QByteArray file = "\xEF\xBB\xBF<OFX>\n<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>-1\n\n<CHECKNUM>1\n" + line.toUtf8() + "\n</STMTTRN>\n";
     ASSERT_TRUE(process(file, {}, 17));
     ASSERT_EQ(reader.Count(), 1);
     EXPECT_EQ(reader.Get(0).Desc, QStringLiteral("AÇÃO ÁGUA"));
@@ -632,6 +636,7 @@ TEST_F(OfxFile, GetOutsideTheListIsAnError)
 struct ErrorCase
 {
     const char *name;
+    const char *bank;
     const char *transactions;
     const char *message;
 };
@@ -645,46 +650,80 @@ class OfxError : public OfxFile, public ::testing::WithParamInterface<ErrorCase>
 {
 };
 
-TEST_P(OfxError, NamesTheLineAndTheTag)
+TEST_P(OfxError, RefusesTheFileNamingTheLineAndTheTag)
 {
     const ErrorCase &c = GetParam();
-    EXPECT_EQ(errorOf(statement("341", c.transactions)), QString::fromUtf8(c.message));
+    EXPECT_EQ(errorOf(statement(c.bank, c.transactions)),
+              QStringLiteral("Arquivo Inválido! %1 Por favor, verifique!").arg(QString::fromUtf8(c.message)));
     EXPECT_EQ(reader.Count(), 0);
 }
 
+// A transaction never gets a type, a date or an amount the file does not give: missing, misspelt, empty or out of its
+// place, the file is refused.
 INSTANTIATE_TEST_SUITE_P(
     Files, OfxError,
     ::testing::Values(
-        ErrorCase{"LetterInAmount", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>12a.5\n",
-                  "Valor inválido na linha 10 (<TRNAMT>): 12a.5"},
-        ErrorCase{"ThousandsSeparator", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>1.234,56</TRNAMT>\n",
-                  "Valor inválido na linha 10 (<TRNAMT>): 1.234,56"},
-        ErrorCase{"EmptyAmount", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>\n",
-                  "Valor inválido na linha 10 (<TRNAMT>): "},
-        ErrorCase{"Exponent", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>1e5\n",
-                  "Valor inválido na linha 10 (<TRNAMT>): 1e5"},
+        ErrorCase{"LetterInAmount", "341", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>12a.5\n",
+                  "Valor inválido na linha 10 (<TRNAMT>): '12a.5'."},
+        ErrorCase{"ThousandsSeparator", "341", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>1.234,56</TRNAMT>\n",
+                  "Valor inválido na linha 10 (<TRNAMT>): '1.234,56'."},
+        ErrorCase{"EmptyAmount", "341", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>\n",
+                  "Valor inválido na linha 10 (<TRNAMT>): ''."},
+        ErrorCase{"EmptyClosedAmount", "341", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT></TRNAMT>\n",
+                  "Valor inválido na linha 10 (<TRNAMT>): ''."},
+        ErrorCase{"Exponent", "341", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>1e5\n",
+                  "Valor inválido na linha 10 (<TRNAMT>): '1e5'."},
         // more whole digits than cents can hold
-        ErrorCase{"SeventeenDigits", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>12345678901234567\n",
-                  "Valor inválido na linha 10 (<TRNAMT>): 12345678901234567"},
-        ErrorCase{"BadBalance", "<LEDGER>mil\n", "Valor inválido na linha 7 (<LEDGER>): mil"},
-        ErrorCase{"February30", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20230230\n",
-                  "Data inválida na linha 9 (<DTPOSTED>): 20230230"},
-        ErrorCase{"ShortDate", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>202301</DTPOSTED>\n",
-                  "Data inválida na linha 9 (<DTPOSTED>): 202301"},
-        ErrorCase{"YearZero", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>00000101\n",
-                  "Data inválida na linha 9 (<DTPOSTED>): 00000101"}),
+        ErrorCase{"SeventeenDigits", "341", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>12345678901234567\n",
+                  "Valor inválido na linha 10 (<TRNAMT>): '12345678901234567'."},
+        ErrorCase{"BadBalance", "341", "<LEDGER>mil\n", "Valor inválido na linha 7 (<LEDGER>): 'mil'."},
+        ErrorCase{"February30", "341", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20230230\n",
+                  "Data inválida na linha 9 (<DTPOSTED>): '20230230'."},
+        ErrorCase{"ShortDate", "341", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>202301</DTPOSTED>\n",
+                  "Data inválida na linha 9 (<DTPOSTED>): '202301'."},
+        ErrorCase{"YearZero", "341", "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>00000101\n",
+                  "Data inválida na linha 9 (<DTPOSTED>): '00000101'."},
+        ErrorCase{"EmptyDate", "21", "<STMTTRN>\n<TRNTYPE>DEBIT</TRNTYPE>\n<DTPOSTED></DTPOSTED>\n",
+                  "Data inválida na linha 9 (<DTPOSTED>): ''."},
+        ErrorCase{"WithoutAmount", "341",
+                  "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<FITID>1\n<MEMO>TED\n</STMTTRN>\n",
+                  "O lançamento da linha 7 (<STMTTRN>) não informa o valor (<TRNAMT>, esperado na linha 10)."},
+        ErrorCase{"MisspeltAmount", "341",
+                  "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMNT>-41748.90\n<FITID>1\n<MEMO>TED\n</STMTTRN>\n",
+                  "O lançamento da linha 7 (<STMTTRN>) não informa o valor (<TRNAMT>, esperado na linha 10)."},
+        ErrorCase{"WithoutDate", "341",
+                  "<STMTTRN>\n<TRNTYPE>CREDIT\n<TRNAMT>71.72\n<FITID>1\n<MEMO>PIX\n</STMTTRN>\n",
+                  "O lançamento da linha 7 (<STMTTRN>) não informa a data (<DTPOSTED>, esperado na linha 9)."},
+        ErrorCase{"WithoutType", "341",
+                  "<STMTTRN>\n<DTPOSTED>20240105\n<TRNAMT>71.72\n<FITID>1\n<MEMO>PIX\n</STMTTRN>\n",
+                  "O lançamento da linha 7 (<STMTTRN>) não informa o tipo (<TRNTYPE>, esperado na linha 8)."},
+        ErrorCase{"BlankType", "341",
+                  "<STMTTRN>\n<TRNTYPE>  </TRNTYPE>\n<DTPOSTED>20240105\n<TRNAMT>71.72\n<FITID>1\n</STMTTRN>\n",
+                  "O lançamento da linha 7 (<STMTTRN>) não informa o tipo (<TRNTYPE>, esperado na linha 8)."},
+        ErrorCase{"Bank21WithoutAmount", "21",
+                  "<STMTTRN>\n<TRNTYPE>DEBIT</TRNTYPE>\n<DTPOSTED>20240105</DTPOSTED>\n<FITID>1</FITID>\n</STMTTRN>\n",
+                  "O lançamento da linha 7 (<STMTTRN>) não informa o valor (<TRNAMT>)."},
+        ErrorCase{"Bank21WithoutDate", "21",
+                  "<STMTTRN>\n<TRNTYPE>DEBIT</TRNTYPE>\n<TRNAMT>-5</TRNAMT>\n</STMTTRN>\n",
+                  "O lançamento da linha 7 (<STMTTRN>) não informa a data (<DTPOSTED>)."},
+        ErrorCase{"Bank21Empty", "21", "<STMTTRN>\n</STMTTRN>\n",
+                  "O lançamento da linha 7 (<STMTTRN>) não informa o tipo (<TRNTYPE>)."}),
     [](const ::testing::TestParamInfo<ErrorCase> &info) { return std::string(info.param.name); });
 
 TEST_F(OfxFile, ABlockRunningPastTheEndIsAnError)
 {
-    const QString fixedOrder = QStringLiteral("Bloco incompleto na linha 4 (<STMTTRN>): o arquivo termina antes do fim do bloco");
+    const QString fixedOrder = QStringLiteral("Arquivo Inválido! Bloco incompleto na linha 4 (<STMTTRN>): o arquivo termina antes "
+                                              "do fim do bloco. Por favor, verifique!");
     EXPECT_EQ(errorOf("<OFX>\n<BANKID>341\n\n<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>1\n"), fixedOrder);
     // Eight lines after the block's start are needed unless one of them closes it.
     EXPECT_EQ(errorOf("<OFX>\n<BANKID>21\n\n<STMTTRN>\n<TRNTYPE>DEBIT\n\n\n\n\n\n\n"), fixedOrder);
-    EXPECT_EQ(errorOf("<OFX>\n<BANKID>21\n\n<STMTTRN>\n<TRNTYPE>DEBIT\n\n\n\n\n\n\n\n"), QString());
-    EXPECT_EQ(errorOf("<OFX>\n<BANKID>21\n\n<STMTTRN>\n</STMTTRN>\n"), QString());
+    EXPECT_EQ(errorOf("<OFX>\n<BANKID>21\n\n<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>1\n\n\n\n\n\n"),
+              QString());
+    EXPECT_EQ(errorOf("<OFX>\n<BANKID>21\n\n<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20240105\n<TRNAMT>1\n</STMTTRN>\n"),
+              QString());
     EXPECT_EQ(errorOf("<OFX>\n<BANKID>21\n<LEDGERBAL>\n<BALAMT>5\n"),
-              QStringLiteral("Bloco incompleto na linha 3 (<LEDGERBAL>): o arquivo termina antes do fim do bloco"));
+              QStringLiteral("Arquivo Inválido! Bloco incompleto na linha 3 (<LEDGERBAL>): o arquivo termina antes do fim do "
+                             "bloco. Por favor, verifique!"));
 }
 
 } // namespace

@@ -33,6 +33,7 @@ public:
     {
         reviewed = true;
         m_report.setBalances(session.statedBalances());
+        m_report.setRepeated(session.repeatedTransactions());
         // the review's sign of inconsistencies is a row of their table, as read here
         bool anyRead = false;
         if (session.checkWroteInconsistencies())
@@ -103,6 +104,42 @@ private:
     qint64 m_staged = 0;
 };
 
+// Runs the import and prints its report; the exit code.
+int runAndReport(const ImportRequest &request, bool commit, cli::ImportReport &report)
+{
+    CommandLineReview review(commit, report);
+    ProgressOnStandardError progress;
+    Notices messages;
+    RunOutcome outcome = RunOutcome::Stopped;
+    try {
+        RunResult run = runImport(request, &progress, &review);
+        outcome = run.outcome;
+        if (run.notice)
+            messages << *run.notice;
+        if (run.session)
+            review.review(*run.session, messages);
+    } catch (const ModuleError &error) {
+        // a conversion or database failure: the run stopped there
+        messages << Notice{MessageKind::Error, error.message()};
+    }
+    if (!review.reviewed)
+        report.discardStaged();
+    report.print(messages, review.written);
+
+    switch (outcome) {
+    case RunOutcome::InputRefused:
+        return cli::UsageFailure;
+    case RunOutcome::Staged:
+        if (review.written)
+            return cli::Success;
+        return commit || review.withInconsistencies ? cli::Failure : cli::Success;
+    case RunOutcome::Stopped:
+    case RunOutcome::Cancelled:
+        break;
+    }
+    return cli::Failure;
+}
+
 int importFile(const cli::Command &command, QStringList arguments)
 {
     if (arguments.isEmpty() || arguments.first().startsWith(QLatin1String("--")))
@@ -139,47 +176,30 @@ int importFile(const cli::Command &command, QStringList arguments)
     const std::optional<erp::DatabaseUrl> url = cli::databaseUrl(command, *options);
     if (!url)
         return cli::UsageFailure;
-    cli::DatabaseSession database(*url);
-    if (!erp::schemaExists(database.session()))
-        return cli::missingSchema(*url);
-    if (!cli::takeAccount(command, options->value(QStringLiteral("account")).trimmed(), database.connection(), request))
-        return cli::UsageFailure;
 
     const bool commit = options->isSet(QStringLiteral("commit"));
-    cli::ImportReport report(options->isSet(QStringLiteral("json")) ? cli::ImportReport::Format::Json
-                                                                     : cli::ImportReport::Format::Text,
+    const bool json = options->isSet(QStringLiteral("json"));
+    cli::ImportReport report(json ? cli::ImportReport::Format::Json : cli::ImportReport::Format::Text,
                              commit ? cli::ImportReport::Commit::WhenAllowed : cli::ImportReport::Commit::No);
-    CommandLineReview review(commit, report);
-    ProgressOnStandardError progress;
-    Notices messages;
-    RunOutcome outcome = RunOutcome::Stopped;
+    // From here on, what stops the command is told in the report's form too: with --json, a JSON document.
+    const auto stop = [&](const QString &text, int code) {
+        if (!json)
+            return code == cli::UsageFailure ? cli::usageFailure(command, text) : cli::fail(text);
+        report.print({Notice{MessageKind::Error, text}}, std::nullopt);
+        return code;
+    };
     try {
-        RunResult run = runImport(request, &progress, &review);
-        outcome = run.outcome;
-        if (run.notice)
-            messages << *run.notice;
-        if (run.session)
-            review.review(*run.session, messages);
+        cli::DatabaseSession database(*url);
+        if (!erp::schemaExists(database.session()))
+            return stop(cli::missingSchemaText(*url), cli::Failure);
+        if (const std::optional<QString> refusal =
+                cli::takeAccount(options->value(QStringLiteral("account")).trimmed(), database.connection(), request))
+            return stop(*refusal, cli::UsageFailure);
+        return runAndReport(request, commit, report);
     } catch (const ModuleError &error) {
-        // a conversion or database failure: the run stopped there
-        messages << Notice{MessageKind::Error, error.message()};
+        // the database could not be opened or read
+        return stop(error.message(), cli::Failure);
     }
-    if (!review.reviewed)
-        report.discardStaged();
-    report.print(messages, review.written);
-
-    switch (outcome) {
-    case RunOutcome::InputRefused:
-        return cli::UsageFailure;
-    case RunOutcome::Staged:
-        if (review.written)
-            return cli::Success;
-        return commit || review.withInconsistencies ? cli::Failure : cli::Success;
-    case RunOutcome::Stopped:
-    case RunOutcome::Cancelled:
-        break;
-    }
-    return cli::Failure;
 }
 
 const cli::Command Import{
@@ -195,7 +215,7 @@ const cli::Command Import{
                 {QStringLiteral("--from DD/MM/AAAA"), QStringLiteral("primeiro dia do período a importar (com --to)")},
                 {QStringLiteral("--to DD/MM/AAAA"), QStringLiteral("último dia do período a importar (com --from)")},
                 {QStringLiteral("--commit"), QStringLiteral("grava os extratos quando não há inconsistências")},
-                {QStringLiteral("--json"), QStringLiteral("escreve o resultado em JSON: messages, staged, inconsistencies, committed")}},
+                {QStringLiteral("--json"), QStringLiteral("escreve o resultado em JSON: balances, repeated, committed, inconsistencies, messages, staged (também quando falha)")}},
     .exitCodes = {{cli::Success, QStringLiteral("importado sem inconsistências (e gravado, com --commit)")},
                   {cli::Failure, QStringLiteral("o arquivo foi recusado, tem inconsistências ou não pôde ser gravado")},
                   {cli::UsageFailure, QStringLiteral("chamada errada, arquivo inexistente ou ilegível")}},

@@ -203,8 +203,9 @@ int printReport(const cli::Command &command, QStringList arguments)
     if (!erp::schemaExists(database.session()))
         return cli::missingSchema(*url);
     importer::ImportRequest account;
-    if (!cli::takeAccount(command, options->value(QStringLiteral("account")).trimmed(), database.connection(), account))
-        return cli::UsageFailure;
+    if (const std::optional<QString> refusal =
+            cli::takeAccount(options->value(QStringLiteral("account")).trimmed(), database.connection(), account))
+        return cli::usageFailure(command, *refusal);
 
     const Outcome outcome = builder(Call{command, *options, account, *period, database.connection()});
     if (const int *code = std::get_if<int>(&outcome))
