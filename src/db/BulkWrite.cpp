@@ -4,6 +4,7 @@
 #include "CopiedInsert.h"
 #include "NativeHandles.h"
 #include "PostgresPipeline.h"
+#include "PostgresStatement.h"
 #include "SqlError.h"
 #include "SqlText.h"
 
@@ -44,21 +45,31 @@ constexpr qsizetype MaxAwaitedBytes = 8 << 20;
 constexpr const char *PlanOnce = "SET plan_cache_mode = force_generic_plan";
 constexpr const char *PlanAsUsual = "RESET plan_cache_mode";
 
-// A statement run alone while no pipeline is open; a failure is thrown.
-void runPlain(PGconn *connection, const char *sql)
+// A statement run alone while no pipeline is open; a failure is thrown as the connection words it.
+void runPlain(Connection &connection, PGconn *handle, const char *sql)
 {
-    PGresult *result = PQexec(connection, sql);
+    PGresult *result = PQexec(handle, sql);
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
-    const QString message = ok ? QString() : engineText(QString::fromUtf8(PQresultErrorMessage(result)));
+    const QString message = ok ? QString() : failureText(result);
     PQclear(result);
     if (!ok)
-        throw ModuleError(message);
+        connection.fail(message);
 }
 
 // The failure of the connection itself, as libpq tells it.
 PostgresPipeline::Failure connectionFailure(PGconn *handle)
 {
     return {engineText(QString::fromUtf8(PQerrorMessage(handle))), nullptr};
+}
+
+// A row's failure is its own (a constraint, a value) unless the database itself failed (a full disk, a read-only
+// file, a lost link): that is thrown as what it is.
+[[noreturn]] void throwRowFailure(Connection &connection, std::optional<FailureCause> cause, const QString &message,
+                                  qint64 tag)
+{
+    if (cause)
+        connection.fail(cause, message);
+    throw BulkRowError(message, tag);
 }
 
 // The table an "INSERT INTO table (...)" writes, upper-cased.
@@ -315,7 +326,7 @@ const std::optional<CopiedInsert> &BulkSession::copiedInsert(Connection &connect
         }
         const ExecStatusType status = PQresultStatus(result);
         if (status == PGRES_FATAL_ERROR && !failure)
-            failure = QString::fromUtf8(PQresultErrorMessage(result));
+            failure = failureText(result);
         if (answer == 1 && status == PGRES_COMMAND_OK) {
             // the row's own placeholders come last, after those of "INSERT INTO ..."
             const int rowPlaceholders = int(shape.rowValues.placeholders.size());
@@ -469,7 +480,7 @@ void BulkSession::reportCopyFailure(Connection &connection)
         finishPipeline(connection);
         // every row went through as an insert: the failure was not theirs
     }
-    throw ModuleError(failure.message);
+    connection.fail(failure.message);
 }
 
 void BulkSession::sendAsInserts(Connection &connection, const std::shared_ptr<const BulkWrite::Batch> &batch)
@@ -539,8 +550,9 @@ void BulkSession::recover(Connection &connection, PGconn *handle, const Postgres
 {
     const auto *sent = static_cast<const SentRows *>(failure.token.get());
     const bool inTransaction = connection.inTransaction();
-    if (!sent) {
-        // a statement of the pipeline's own, or the connection: what the transaction held is lost
+    if (!sent || PQstatus(handle) != CONNECTION_OK || connection.causeOf(failure.message)) {
+        // a statement of the pipeline's own, the connection or the database itself, not a row: what the transaction
+        // held is lost
         if (PQstatus(handle) == CONNECTION_OK) {
             if (PQtransactionStatus(handle) != PQTRANS_IDLE)
                 PQclear(PQexec(handle, "ROLLBACK"));
@@ -553,35 +565,35 @@ void BulkSession::recover(Connection &connection, PGconn *handle, const Postgres
     const auto &batch = *static_cast<const BulkWrite::Batch *>(sent->batch.get());
     undoSent(connection, handle);
     // the failure kept the pipeline from its last statement
-    runPlain(handle, PlanAsUsual);
+    runPlain(connection, handle, PlanAsUsual);
     const QByteArray sql = batch.shape->sqlFor(1);
     const int parameters = batch.shape->occurrences();
     for (int row = sent->from; row < sent->from + sent->count; ++row) {
         if (inTransaction)
-            runPlain(handle, "SAVEPOINT extrato_bulk");
+            runPlain(connection, handle, "SAVEPOINT extrato_bulk");
         const BulkWrite::Batch::Arrays arrays = batch.arrays(row, 1);
         PGresult *result = PQexecParams(handle, sql.constData(), parameters, nullptr, arrays.values.constData(),
                                         arrays.lengths.constData(), arrays.formats.constData(), 0);
         const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
-        const QString message = ok ? QString() : engineText(QString::fromUtf8(PQresultErrorMessage(result)));
+        const QString message = ok ? QString() : engineText(failureText(result));
         PQclear(result);
         if (!ok) {
             if (inTransaction) {
-                runPlain(handle, "ROLLBACK TO SAVEPOINT extrato_bulk");
-                runPlain(handle, "RELEASE SAVEPOINT extrato_bulk");
+                runPlain(connection, handle, "ROLLBACK TO SAVEPOINT extrato_bulk");
+                runPlain(connection, handle, "RELEASE SAVEPOINT extrato_bulk");
             }
-            throw BulkRowError(message, batch.tags.at(row));
+            throwRowFailure(connection, connection.causeOf(message), message, batch.tags.at(row));
         }
         if (inTransaction)
-            runPlain(handle, "RELEASE SAVEPOINT extrato_bulk");
+            runPlain(connection, handle, "RELEASE SAVEPOINT extrato_bulk");
         if (inTransaction && batch.commitAfterEachRow) {
-            runPlain(handle, "COMMIT");
-            runPlain(handle, "BEGIN");
+            runPlain(connection, handle, "COMMIT");
+            runPlain(connection, handle, "BEGIN");
             connection.setStatementSavepointActive(false);
         }
     }
     // every row went through on its own: the failure was not theirs
-    throw ModuleError(failure.message);
+    connection.fail(failure.message);
 }
 
 // Undoes the rows sent last, whose savepoint (or transaction, outside one) a failure has aborted.
@@ -589,10 +601,10 @@ void BulkSession::undoSent(Connection &connection, PGconn *handle)
 {
     connection.setTransactionHasWork(true);
     if (connection.inTransaction()) {
-        runPlain(handle, "ROLLBACK TO SAVEPOINT extrato_bulk");
-        runPlain(handle, "RELEASE SAVEPOINT extrato_bulk");
+        runPlain(connection, handle, "ROLLBACK TO SAVEPOINT extrato_bulk");
+        runPlain(connection, handle, "RELEASE SAVEPOINT extrato_bulk");
     } else {
-        runPlain(handle, "ROLLBACK");
+        runPlain(connection, handle, "ROLLBACK");
     }
 }
 
@@ -640,7 +652,7 @@ BulkWrite::BulkWrite(Connection &connection, const QString &statement) : m_conne
         sqlite3 *handle = sqliteHandle(connection.database());
         if (sqlite3_prepare_v3(handle, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &m_shape->sqlite, nullptr)
             != SQLITE_OK)
-            throw ModuleError(QString::fromUtf8(sqlite3_errmsg(handle)));
+            connection.fail(QString::fromUtf8(sqlite3_errmsg(handle)));
     }
 }
 
@@ -785,12 +797,14 @@ void BulkWrite::addSqliteRow(qint64 tag)
     const int rc = sqlite3_step(statement);
     const QString message = rc == SQLITE_DONE || rc == SQLITE_ROW ? QString()
                                                                   : QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement)));
-    sqlite3_reset(statement);
     if (!message.isNull()) {
+        const std::optional<FailureCause> cause = m_connection.causeOf(message);
+        sqlite3_reset(statement);
         // the rows before it get the commits they are owed
         settleBulkWrites(m_connection);
-        throw BulkRowError(message, tag);
+        throwRowFailure(m_connection, cause, message, tag);
     }
+    sqlite3_reset(statement);
     if (!m_commitAfterEachRow || !m_connection.inTransaction())
         return;
     if (m_shape->privateTarget)

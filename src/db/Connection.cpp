@@ -198,20 +198,26 @@ void Connection::revive()
 void Connection::fail(const QSqlError &error)
 {
     const QString text = error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText();
-    failWith(failureCause(error, m_database.isValid() && Dialect::of(m_database).isSqlite()), text);
+    const bool sqlite = isOpen() && Dialect::of(m_database).isSqlite();
+    // Qt's driver gives no code for a failed commit or rollback: the session's last one is theirs
+    if (sqlite && error.nativeErrorCode().isEmpty())
+        fail(sqliteFailureCause(sqlite3_extended_errcode(sqliteHandle(m_database))), text);
+    fail(failureCause(error, sqlite), text);
 }
 
 void Connection::fail(const QString &engineMessage)
 {
-    std::optional<FailureCause> cause;
-    if (isOpen() && Dialect::of(m_database).isSqlite())
-        cause = sqliteFailureCause(sqlite3_extended_errcode(sqliteHandle(m_database)));
-    else
-        cause = postgresFailureCause(sqlStateOf(engineMessage));
-    failWith(cause, engineMessage);
+    fail(causeOf(engineMessage), engineMessage);
 }
 
-void Connection::failWith(std::optional<FailureCause> cause, const QString &engineMessage)
+std::optional<FailureCause> Connection::causeOf(const QString &engineMessage)
+{
+    if (isOpen() && Dialect::of(m_database).isSqlite())
+        return sqliteFailureCause(sqlite3_extended_errcode(sqliteHandle(m_database)));
+    return postgresFailureCause(sqlStateOf(engineMessage));
+}
+
+void Connection::fail(std::optional<FailureCause> cause, const QString &engineMessage)
 {
     if (linkBroken() || cause == FailureCause::Lost)
         reportLoss();

@@ -89,6 +89,10 @@ public:
     // permission refused), otherwise the engine's text.
     [[noreturn]] void fail(const QSqlError &error);
     [[noreturn]] void fail(const QString &engineMessage);
+    [[noreturn]] void fail(std::optional<FailureCause> cause, const QString &engineMessage);
+    // The cause of a failure this session's engine just reported in the text (SQLite: the session's last result
+    // code; PostgreSQL: the SQLSTATE the text ends with); nothing for a failure of the statement itself.
+    std::optional<FailureCause> causeOf(const QString &engineMessage);
     // Counts the sessions this connection has had: a lost session is opened again (with its set-up and
     // the after-connect steps) at the next use after its loss was reported, and whatever was kept in the
     // old one (private tables, an open transaction) is gone.
@@ -118,7 +122,6 @@ private:
     void ensureOpen();
     bool linkBroken();
     [[noreturn]] void reportLoss();
-    [[noreturn]] void failWith(std::optional<FailureCause> cause, const QString &engineMessage);
     void revive();
     void settleBeforeLeaving() noexcept;
     void setTransactionFlag(bool on);

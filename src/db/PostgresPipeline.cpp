@@ -1,5 +1,6 @@
 #include "PostgresPipeline.h"
 
+#include "PostgresStatement.h"
 #include "SqlError.h"
 
 #include <libpq-fe.h>
@@ -135,7 +136,7 @@ bool PostgresPipeline::readAnswers()
         } else {
             m_answerStarted = true;
             if (status == PGRES_FATAL_ERROR && !m_failure)
-                m_failure = Failure{engineText(QString::fromUtf8(PQresultErrorMessage(result))), m_awaited.front().token};
+                m_failure = Failure{engineText(failureText(result)), m_awaited.front().token};
         }
         PQclear(result);
     }

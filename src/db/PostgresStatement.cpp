@@ -102,15 +102,6 @@ struct Parameters
     QVector<int> formats;
 };
 
-// The failure as Qt's driver words it: the engine's message and its SQLSTATE.
-QString failureText(const PGresult *result)
-{
-    QString text = QString::fromUtf8(PQresultErrorMessage(result));
-    if (const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE))
-        text += QStringLiteral("(%1)").arg(QLatin1String(state));
-    return text;
-}
-
 double doubleOf(const char *text)
 {
     char *end = nullptr;
@@ -136,6 +127,14 @@ QDateTime dateTimeOf(const char *text)
 }
 
 } // namespace
+
+QString failureText(const PGresult *result)
+{
+    QString text = QString::fromUtf8(PQresultErrorMessage(result));
+    if (const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE))
+        text += QStringLiteral("(%1)").arg(QLatin1String(state));
+    return text;
+}
 
 bool sendAfterCommands(pg_conn *handle, const QByteArrayList &commands, const QByteArray &sql, const QVector<QVariant> &values)
 {

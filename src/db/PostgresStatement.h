@@ -13,6 +13,9 @@ struct pg_result;
 
 namespace db {
 
+// A failed result as Qt's driver words it: the engine's message and its SQLSTATE ("...(42501)").
+QString failureText(const pg_result *result);
+
 // Enters libpq's pipeline mode and sends the commands, then the statement with its values (as text, bytes
 // as they are), then the synchronisation point; false when libpq could not send them. The caller reads the
 // answers and leaves pipeline mode.

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace erp {
 
@@ -52,13 +53,20 @@ void checkHeader(const QString &file)
                               .arg(file));
 }
 
-// The files must take the module's writes: one that SQLite could open for reading only is refused with its name.
-void checkWritable(QSqlDatabase &session, const QString &schema, const QString &file)
+// The module writes to every schema file, to their journals beside them, and creates the journals in the folder:
+// a database that cannot take that is refused by name before anything is read. (access() also tells a read-only
+// disk, which the permission bits do not.)
+void checkWritable(const QDir &directory)
 {
-    if (sqlite3_db_readonly(db::sqliteHandle(session), schema.toUtf8().constData()) == 1)
-        throw ModuleError(QStringLiteral("O banco de dados não pode ser gravado: o arquivo %1 não tem permissão de "
-                                         "escrita, ou está num disco só de leitura.")
-                              .arg(file));
+    QStringList paths{directory.absolutePath()};
+    for (const QString &schema : schemaNames())
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            paths << schemaFile(directory, schema) + suffix;
+    for (const QString &path : std::as_const(paths))
+        if (QFileInfo::exists(path) && access(QFile::encodeName(path).constData(), W_OK) != 0)
+            throw ModuleError(QStringLiteral("O banco de dados não pode ser gravado: não há permissão de escrita em %1, ou "
+                                             "ele está num disco só de leitura.")
+                                  .arg(path));
 }
 
 void checkFolder(const DatabaseUrl &url, const QDir &directory, SessionMode mode)
@@ -75,6 +83,7 @@ void checkFolder(const DatabaseUrl &url, const QDir &directory, SessionMode mode
                                   .arg(directory.absolutePath(), schema, url.toString()));
         checkHeader(file);
     }
+    checkWritable(directory);
 }
 
 // One file per schema, attached to a session whose main database lives in memory.
@@ -97,7 +106,6 @@ void prepare(QSqlDatabase &session, const QDir &directory, int busyWaitSeconds)
         const QString file = schemaFile(directory, schema);
         try {
             execute(session, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema), {file});
-            checkWritable(session, schema, file);
             execute(session, QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(schema));
             execute(session, QStringLiteral("PRAGMA %1.synchronous = NORMAL").arg(schema));
         } catch (const DatabaseFailure &error) {

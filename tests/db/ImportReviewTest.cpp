@@ -402,4 +402,51 @@ TEST_P(ImportReviewTest, ACommitAfterTheSessionWasLostWritesNothingAndTheNextImp
     EXPECT_EQ(statements.value(0).toInt(), 1);
 }
 
+// The server ends the session at another moment of the commit, as a trigger of the test's database makes it end its
+// own: when the first statement is written, halfway through the items, and at the commit itself. Each time the user
+// is told that the connection was lost and nothing was written, nothing was, and the file imports whole on the
+// session opened again.
+TEST_P(ImportReviewTest, ASessionEndedAtAnyMomentOfTheCommitWritesNothingAndSaysSo)
+{
+    if (GetParam() == testsupport::Engine::Sqlite)
+        GTEST_SKIP() << "the embedded database has no link to lose";
+    QList<FebrabanEntry> entries;
+    for (int i = 0; i < 40; ++i)
+        entries << entry(QStringLiteral("TARIFA"), 100 + i, QStringLiteral("D"), QString::number(i + 1), 6 + i % 3);
+    const QString lost = QStringLiteral("Processo Cancelado!\rA conexão com o banco de dados foi perdida e o que foi importado se "
+                                        "perdeu com ela: nada foi gravado. Importe o arquivo novamente.");
+    database->exec(QStringLiteral("CREATE FUNCTION verta_fin.encerra_sessao() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+                                  "BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$"));
+    const struct
+    {
+        const char *moment;
+        const char *table;
+        const char *trigger; // on the table, calling the function above
+    } moments[] = {
+        {"the first statement", "verta_fin.extrato_bancario", "TRIGGER corte AFTER INSERT ON %1 FOR EACH ROW"},
+        {"halfway through the items", "verta_fin.extrato_bancario_item",
+         "TRIGGER corte AFTER INSERT ON %1 FOR EACH ROW WHEN (NEW.valor = 1.20)"},
+        {"the commit", "verta_fin.extrato_bancario",
+         "CONSTRAINT TRIGGER corte AFTER INSERT ON %1 DEFERRABLE INITIALLY DEFERRED FOR EACH ROW"},
+    };
+    for (const auto &moment : moments) {
+        SCOPED_TRACE(moment.moment);
+        const QString table = QString::fromUtf8(moment.table);
+        database->exec(QStringLiteral("CREATE ") + QString::fromUtf8(moment.trigger).arg(table)
+                       + QStringLiteral(" EXECUTE FUNCTION verta_fin.encerra_sessao()"));
+        EXPECT_EQ(import(entries, [&](ImportSession &session) {
+            const ImportSession::CommitResult result = session.commit();
+            EXPECT_EQ(result.outcome, ImportSession::CommitOutcome::Failed);
+            EXPECT_EQ(told(result.notice), lost);
+        }), Ended::Reviewed);
+        database->exec(QStringLiteral("DROP TRIGGER corte ON ") + table);
+        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO")), 0);
+        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 0);
+    }
+    EXPECT_EQ(import(entries, [](ImportSession &session) {
+        EXPECT_EQ(session.commit().outcome, ImportSession::CommitOutcome::Committed);
+    }), Ended::Committed);
+    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 40);
+}
+
 EXTRATO_DATABASE_TEST_SUITE(ImportReviewTest);
