@@ -15,6 +15,7 @@
 #include "ModuleApplication.h"
 #include "ModuleConfiguration.h"
 #include "ModuleLibrary.h"
+#include "Query.h"
 #include "SharedServices.h"
 #include "ShellTestApplication.h"
 #include "TDataModule_Library.h"
@@ -23,13 +24,19 @@
 #include "TF_PesquisaGlobal2.h"
 #include "TF_PesquisaGlobal5.h"
 #include "TF_PesquisaGlobal5Report.h"
+#include "StatementFileGenerator.h"
 #include "TF_ExtratoBancario.h"
+#include "TF_ExtratoBancarioImportacaoExtrato.h"
+#include "TF_ExtratoBancarioImportar.h"
 #include "TF_ProcessarContabilizacaoInconsistencia.h"
 #include "TestDatabase.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -290,6 +297,65 @@ TEST_P(ModuleTest, AfterDBSyncAFailureInAModuleWindowIsShownInTheErrorWindow)
                                .toString();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("F_Erro"), worded}));
     EXPECT_TRUE(messages->messages().isEmpty());
+}
+
+// The server ends the module's session while a review is open (a restart, an administrator): "Grava" says that the
+// connection was lost and nothing was written, and the next import in the same program works, on the session the
+// module's connection opened again and readied as a new one (its private staging tables among what it needs).
+TEST_P(ModuleTest, AfterTheServerEndsTheSessionTheNextImportWorksInTheSameProgram)
+{
+    if (GetParam() == testsupport::Engine::Sqlite)
+        GTEST_SKIP() << "the embedded database has no link to lose";
+    for (const QString &sql : StatementFileGenerator::registerSql())
+        database->exec(sql);
+    dbSync();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("extrato.ret"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(StatementFileGenerator::generate(StatementFileGenerator::Layout::Febraban, 20));
+    }
+    TF_ExtratoBancarioImportar dialog({1, 1, QStringLiteral("341"), QStringLiteral("54321-0"), QStringLiteral("341"),
+                                       QStringLiteral("0123"), {}});
+    dialog.show();
+    QTest::keyClicks(dialog.findChild<QLineEdit *>(QStringLiteral("edArquivo")), path);
+    QStringList outcomes;
+    shelltest::ModalAnswerer answerer([&](QWidget *modal) {
+        if (qobject_cast<QProgressDialog *>(modal))
+            return; // a long run's progress goes by itself
+        auto *review = qobject_cast<TF_ExtratoBancarioImportacaoExtrato *>(modal);
+        if (!review) {
+            ADD_FAILURE() << "unexpected window " << modal->objectName().toStdString();
+            modal->close();
+            return;
+        }
+        if (outcomes.isEmpty()) {
+            db::Query backend(database1(), QStringLiteral("SELECT pg_backend_pid() FROM dual"));
+            backend.open();
+            QSqlQuery end(database->openSession(QStringLiteral("administrador")));
+            EXPECT_TRUE(end.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend.value(0).toInt())));
+        }
+        review->findChild<QToolButton *>(QStringLiteral("B_Grava"))->click();
+        outcomes << messages->texts().join(u'|');
+        messages->clear();
+        if (review->isVisible())
+            review->done(QDialog::Rejected);
+    });
+    // counted on a session of its own: the module shares the test's
+    const auto statements = [this] {
+        QSqlQuery count(database->openSession(QStringLiteral("contagem")));
+        return count.exec(QStringLiteral("SELECT COUNT(*) FROM VERTA_FIN.EXTRATO_BANCARIO")) && count.next() ? count.value(0).toInt() : -1;
+    };
+    QToolButton *ok = dialog.findChild<QToolButton *>(QStringLiteral("SpeedButton2"));
+    ok->click();
+    EXPECT_EQ(statements(), 0);
+    ok->click();
+    EXPECT_EQ(outcomes, (QStringList{QStringLiteral("Processo Cancelado!\rA conexão com o banco de dados foi perdida e o que "
+                                                    "foi importado se perdeu com ela: nada foi gravado. Importe o arquivo "
+                                                    "novamente."),
+                                     QStringLiteral("Arquivo Importado com Sucesso! ")}));
+    EXPECT_GT(statements(), 0);
 }
 
 TEST_P(ModuleTest, LibExitReleasesTheLookupsTheErrorWindowThenTheDataModuleAndNothingReachesThemAfterwards)

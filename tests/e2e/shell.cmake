@@ -1,7 +1,7 @@
 # The loadable module driven like a host drives it. The test exports its symbols so the module binds
 # to the test's copy of the libraries it shares (see ShellModuleTest.cpp).
 extrato_test(test_shell_module SOURCES ShellModuleTest.cpp
-  LIBS extrato_host_core extrato_module extrato_statement_screens extrato_testsupport Qt6::Test)
+  LIBS extrato_host_core extrato_module extrato_statement_screens extrato_testsupport extrato_statement_generator Qt6::Test)
 set_target_properties(test_shell_module PROPERTIES ENABLE_EXPORTS ON)
 target_include_directories(test_shell_module PRIVATE ${CMAKE_SOURCE_DIR}/tests/gui)
 target_compile_definitions(test_shell_module PRIVATE EXTRATO_MODULE_PATH="$<TARGET_FILE:extratobancario>")
