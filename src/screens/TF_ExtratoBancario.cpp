@@ -126,7 +126,9 @@ TF_ExtratoBancario::TF_ExtratoBancario(QWidget *parent)
         MainTable->setDisplayFormat(QStringLiteral("VALOR_DEBITO"), QStringLiteral("###,###,##0.00"));
         MainTable->setDisplayFormat(QStringLiteral("VALOR_CREDITO"), QStringLiteral("###,###,##0.00"));
     });
-    connectGuarded(MainTable, &db::DataSet::onNewRecord, this, &TF_ExtratoBancario::MainTableNewRecord);
+    // not guarded: a default that cannot be read takes the new row back and ends "Novo" before the entry
+    // screen opens (DataSet::insert rethrows it to the guarded click)
+    connect(MainTable, &db::DataSet::onNewRecord, this, &TF_ExtratoBancario::MainTableNewRecord);
 
     m_detalhe = new TF_ExtratoBancarioDetalhe(this);
 }

@@ -313,6 +313,29 @@ TEST_P(StatementBrowserTest, DeleteThatTheDatabaseRefusesLeavesTheStatement)
     EXPECT_EQ(itemsOf(4), 2);
 }
 
+// "Novo" whose new statement cannot get its key (the sequence is gone) says so once and opens no entry screen: the
+// screen never opens on defaults that were not read, and the list stays as it was.
+TEST_P(StatementBrowserTest, ANewStatementWhoseKeyCannotBeReadOpensNoEntryScreen)
+{
+    open();
+    typeAccount(QStringLiteral("41235"));
+    listPeriod(May1, May31);
+    ASSERT_EQ(mainTable().recordCount(), 3);
+    database->exec(database->engine() == testsupport::Engine::Sqlite
+                       ? QStringLiteral("DELETE FROM verta_fin.sequencia WHERE nome = 'SQ_EXTRATO_BANCARIO'")
+                       : QStringLiteral("DROP SEQUENCE verta_fin.sq_extrato_bancario"));
+    QStringList opened;
+    shelltest::ModalAnswerer answerer([&](QWidget *modal) {
+        opened << modal->objectName();
+        modal->close();
+    });
+    QTest::mouseClick(button("B_Novo"), Qt::LeftButton);
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Sequence VERTA_FIN.SQ_EXTRATO_BANCARIO não existe!")});
+    EXPECT_EQ(opened, QStringList());
+    EXPECT_EQ(mainTable().recordCount(), 3);
+    EXPECT_EQ(mainTable().state(), db::DataSet::State::Browse);
+}
+
 EXTRATO_DATABASE_TEST_SUITE(StatementBrowserTest);
 
 } // namespace
