@@ -86,7 +86,7 @@ std::optional<Options> Options::parse(const Command &command, const QStringList 
                                                    : QStringLiteral("--%1 não leva valor").arg(name));
             return std::nullopt;
         }
-        options.m_values.insert(name, value);
+        options.m_values[name] << value;
     }
     for (const OptionSpec &option : accepted) {
         if (option.required && !options.isSet(option.name)) {

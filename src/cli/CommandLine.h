@@ -38,11 +38,14 @@ public:
     // Reports what is wrong (usageFailure) and gives nothing when the arguments do not fit the accepted options.
     static std::optional<Options> parse(const Command &command, const QStringList &arguments, const QList<OptionSpec> &accepted);
 
-    QString value(const QString &name) const { return m_values.value(name); }
+    // The value given last.
+    QString value(const QString &name) const { return m_values.value(name).value(m_values.value(name).size() - 1); }
+    // Every value of an option given more than once, in order.
+    QStringList values(const QString &name) const { return m_values.value(name); }
     bool isSet(const QString &name) const { return m_values.contains(name); }
 
 private:
-    QHash<QString, QString> m_values;
+    QHash<QString, QStringList> m_values;
 };
 
 } // namespace cli

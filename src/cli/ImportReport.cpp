@@ -32,34 +32,20 @@ public:
     JsonObject &text(std::string_view name, const QString &value)
     {
         key(name);
-        if (value.isNull()) {
-            m_out += "null";
-            return *this;
+        string(value);
+        return *this;
+    }
+
+    JsonObject &texts(std::string_view name, const QStringList &values)
+    {
+        key(name);
+        m_out += '[';
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                m_out += ", ";
+            string(values.at(i));
         }
-        // written in place as UTF-8: room for the longest form of each character (an escape of six
-        // bytes), then cut to what was written
-        const size_t start = m_out.size();
-        m_out.resize(start + 2 + 6 * size_t(value.size()));
-        char *out = m_out.data() + start;
-        *out++ = '"';
-        const char16_t *c = reinterpret_cast<const char16_t *>(value.utf16());
-        for (const char16_t *end = c + value.size(); c < end; ++c) {
-            char32_t code = *c;
-            if (code < 0x80) {
-                if (code >= 0x20 && code != u'"' && code != u'\\')
-                    *out++ = char(code);
-                else
-                    out = escape(out, uchar(code));
-                continue;
-            }
-            if (QChar::isSurrogate(code)) {
-                const bool pair = QChar::isHighSurrogate(code) && c + 1 < end && QChar::isLowSurrogate(c[1]);
-                code = pair ? QChar::surrogateToUcs4(char16_t(code), *++c) : char32_t(QChar::ReplacementCharacter);
-            }
-            out = utf8(out, code);
-        }
-        *out++ = '"';
-        m_out.resize(size_t(out - m_out.data()));
+        m_out += ']';
         return *this;
     }
 
@@ -124,6 +110,13 @@ public:
         return *this;
     }
 
+    JsonObject &boolean(std::string_view name, bool value)
+    {
+        key(name);
+        m_out += value ? "true" : "false";
+        return *this;
+    }
+
     void done() { m_out += '}'; }
 
 private:
@@ -176,6 +169,38 @@ private:
             return out;
         }
         }
+    }
+
+    // A JSON string, or null for a null text. Written in place as UTF-8: room for the longest form of each character
+    // (an escape of six bytes), then cut to what was written.
+    void string(const QString &value)
+    {
+        if (value.isNull()) {
+            m_out += "null";
+            return;
+        }
+        const size_t start = m_out.size();
+        m_out.resize(start + 2 + 6 * size_t(value.size()));
+        char *out = m_out.data() + start;
+        *out++ = '"';
+        const char16_t *c = reinterpret_cast<const char16_t *>(value.utf16());
+        for (const char16_t *end = c + value.size(); c < end; ++c) {
+            char32_t code = *c;
+            if (code < 0x80) {
+                if (code >= 0x20 && code != u'"' && code != u'\\')
+                    *out++ = char(code);
+                else
+                    out = escape(out, uchar(code));
+                continue;
+            }
+            if (QChar::isSurrogate(code)) {
+                const bool pair = QChar::isHighSurrogate(code) && c + 1 < end && QChar::isLowSurrogate(c[1]);
+                code = pair ? QChar::surrogateToUcs4(char16_t(code), *++c) : char32_t(QChar::ReplacementCharacter);
+            }
+            out = utf8(out, code);
+        }
+        *out++ = '"';
+        m_out.resize(size_t(out - m_out.data()));
     }
 
     void key(std::string_view name)
@@ -256,6 +281,29 @@ QString lineBreaksAsNewLines(const QString &text)
 void put(FILE *out, const QByteArray &bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
+}
+
+// The objects of a JSON array, one on a line, and its closing bracket.
+template <typename Entries, typename Write>
+void jsonEntries(FILE *out, const Entries &entries, Write write)
+{
+    qsizetype count = 0;
+    for (const auto &entry : entries) {
+        std::string line(count++ == 0 ? JsonFirstLead : JsonLead);
+        JsonObject object(line);
+        write(object, entry);
+        object.done();
+        put(out, QByteArray::fromStdString(line));
+    }
+    put(out, count == 0 ? "]" : "\n    ]");
+}
+
+// A member of the report that is an array of objects, after the member before it.
+template <typename Entries, typename Write>
+void jsonArray(FILE *out, const char *name, const Entries &entries, Write write)
+{
+    put(out, QByteArray(",\n    \"") + name + "\": [");
+    jsonEntries(out, entries, write);
 }
 
 } // namespace
@@ -344,39 +392,36 @@ void ImportReport::printJsonHead(FILE *out, const std::optional<Written> &writte
 {
     m_headPrinted = true;
     put(out, "{\n    \"balances\": ");
-    if (m_balances) {
-        std::string balances;
-        JsonObject object(balances);
+    if (const std::optional<importer::StatedBalances> &balances = m_notes.balances) {
+        std::string text;
+        JsonObject object(text);
         const auto money = [&object](std::string_view name, const std::optional<db::Cents> &amount) {
             if (amount)
                 object.money(name, *amount);
             else
                 object.text(name, QString());
         };
-        money("opening", m_balances->opening);
-        object.money("credits", m_balances->credits).money("debits", m_balances->debits);
-        money("computed_closing", m_balances->computedClosing());
-        money("stated_closing", m_balances->statedClosing);
-        object.text("warning", m_balances->disagreement().value_or(QString())).done();
-        put(out, QByteArray::fromStdString(balances));
+        const std::optional<importer::BalanceChain> &chain = m_notes.chain;
+        money("opening", balances->opening);
+        object.money("credits", balances->credits).money("debits", balances->debits);
+        money("computed_closing", balances->computedClosing());
+        money("stated_closing", balances->statedClosing);
+        object.text("warning", balances->disagreement().value_or(QString()));
+        object.day("previous_day", chain ? chain->previousDay : QDate());
+        money("previous_closing", chain ? std::optional<db::Cents>(chain->previousClosing) : std::nullopt);
+        object.text("chain_warning", chain && chain->broken() ? chain->warning() : QString()).done();
+        put(out, QByteArray::fromStdString(text));
     } else {
         put(out, "null");
     }
-    put(out, ",\n    \"repeated\": [");
-    for (qsizetype i = 0; i < m_repeated.size(); ++i) {
-        const importer::RepeatedTransaction &repeated = m_repeated.at(i);
-        std::string entry(i == 0 ? JsonFirstLead : JsonLead);
-        JsonObject(entry)
-            .text("fitid", repeated.id)
+    jsonArray(out, "repeated", m_notes.repeated, [](JsonObject &object, const importer::RepeatedTransaction &repeated) {
+        object.text("fitid", repeated.id)
             .day("day", repeated.day)
             .money("amount", repeated.amount)
             .text("text", repeated.text)
             .list("lines", repeated.lines)
-            .text("warning", repeated.warning())
-            .done();
-        put(out, QByteArray::fromStdString(entry));
-    }
-    put(out, m_repeated.isEmpty() ? "]" : "\n    ]");
+            .text("warning", repeated.warning());
+    });
     put(out, ",\n    \"committed\": ");
     put(out, written ? QByteArray("{\"items\": ") + QByteArray::number(written->items) + ", \"statements\": "
                            + QByteArray::number(written->statements) + '}'
@@ -400,6 +445,23 @@ void ImportReport::printJson(FILE *out, const Notices &messages,
     if (!m_headPrinted)
         printJsonHead(out, written);
     close(m_inconsistencies, false);
+    put(out, "    \"overlap\": ");
+    put(out, m_overlap ? QByteArray("[") : QByteArray("null"));
+    if (m_overlap) {
+        jsonEntries(out, *m_overlap, [](JsonObject &object, const importer::OverlapDay &day) {
+            object.day("day", day.day).boolean("identical", day.identical()).texts("differences", day.differences);
+        });
+    }
+    jsonArray(out, "remembered", m_remembered, [](JsonObject &object, const importer::RememberedCorrection &correction) {
+        object.number("bank", correction.bank)
+            .text("text", correction.ruleText)
+            .text("form", correction.form == importer::MatchForm::Prefix ? QStringLiteral("prefix") : QStringLiteral("exact"))
+            .text("corrected", correction.correctedText);
+    });
+    jsonArray(out, "suggestions", m_suggestions, [](JsonObject &object, const Suggestion &suggestion) {
+        object.text("historico", suggestion.historico).text("tipo", suggestion.tipo).text("suggestion", suggestion.known);
+    });
+    put(out, ",\n");
     Spool kept(JsonFirstLead, JsonLead);
     for (const Notice &message : messages)
         kept.addWritten([&message](std::string &out) {
@@ -427,16 +489,28 @@ void ImportReport::printText(FILE *out, const Notices &messages,
         put(out, (QStringLiteral("  ") + QLatin1String(kindName(message.kind)) + QStringLiteral(": ")
                   + lineBreaksAsNewLines(message.text) + u'\n')
                      .toUtf8());
-    if (m_balances) {
-        put(out, (QStringLiteral("Saldos: ") + m_balances->summary() + u'\n').toUtf8());
-        if (const std::optional<QString> warning = m_balances->disagreement())
-            put(out, (QStringLiteral("  ") + *warning + u'\n').toUtf8());
+    if (m_notes.balances)
+        put(out, (QStringLiteral("Saldos: ") + m_notes.balances->summary() + u'\n').toUtf8());
+    const QStringList warnings = m_notes.warnings();
+    if (!warnings.isEmpty())
+        put(out, (QStringLiteral("Avisos: %1\n  ").arg(warnings.size()) + warnings.join(QStringLiteral("\n  ")) + u'\n').toUtf8());
+    if (m_overlap && !m_overlap->isEmpty()) {
+        put(out, (QStringLiteral("Dias que já têm extrato: %1\n").arg(m_overlap->size())).toUtf8());
+        for (const importer::OverlapDay &day : std::as_const(*m_overlap)) {
+            put(out, (QStringLiteral("  ") + importer::shortDateText(day.day)
+                      + (day.identical() ? QStringLiteral(": igual ao extrato gravado\n") : QStringLiteral(": diferente\n")))
+                         .toUtf8());
+            for (const QString &difference : day.differences)
+                put(out, (QStringLiteral("    ") + difference + u'\n').toUtf8());
+        }
     }
-    if (!m_repeated.isEmpty()) {
-        put(out, (QStringLiteral("Transações repetidas: ") + QString::number(m_repeated.size()) + u'\n').toUtf8());
-        for (const importer::RepeatedTransaction &repeated : std::as_const(m_repeated))
-            put(out, (QStringLiteral("  ") + repeated.warning() + u'\n').toUtf8());
-    }
+    for (const Suggestion &suggestion : std::as_const(m_suggestions))
+        put(out, (QStringLiteral("Sugestão: %1 (%2) -> %3\n").arg(suggestion.historico, suggestion.tipo, suggestion.known)).toUtf8());
+    for (const importer::RememberedCorrection &correction : std::as_const(m_remembered))
+        put(out, (QStringLiteral("Lembrada: %1 \"%2\" (banco %3) -> %4\n")
+                      .arg(correction.form == importer::MatchForm::Prefix ? QStringLiteral("começo") : QStringLiteral("texto"),
+                           correction.ruleText, QString::number(correction.bank), correction.correctedText))
+                     .toUtf8());
     if (written)
         put(out, (QStringLiteral("Gravados: %1 extrato(s), %2 item(ns)\n").arg(written->statements).arg(written->items)).toUtf8());
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "Notice.h"
-#include "RepeatedTransactions.h"
-#include "StatedBalances.h"
+#include "DayOverlap.h"
+#include "FileNotes.h"
+#include "RememberedCorrection.h"
 
 #include <QByteArray>
 #include <QList>
@@ -44,10 +45,20 @@ public:
     void addInconsistency(const importer::Inconsistency &row);
     // The lines staged so far are not the run's: it ended before its review.
     void discardStaged();
-    // The balances the file states, as its review shows them.
-    void setBalances(const std::optional<importer::StatedBalances> &balances) { m_balances = balances; }
-    // The transactions the file repeats, as its review warns of them.
-    void setRepeated(const QVector<importer::RepeatedTransaction> &repeated) { m_repeated = repeated; }
+    // What the file says beside its entries (balances, their chain, repeated transactions), as its review shows it.
+    void setNotes(const importer::FileNotes &notes) { m_notes = notes; }
+    // The file's days that already have a statement, compared with it (nothing: not asked).
+    void setOverlap(const QVector<importer::OverlapDay> &overlap) { m_overlap = overlap; }
+    // The corrections the commit wrote as rules.
+    void setRemembered(const QVector<importer::RememberedCorrection> &remembered) { m_remembered = remembered; }
+    // What an unrecognised text most likely means.
+    struct Suggestion
+    {
+        QString historico;
+        QString tipo;
+        QString known;
+    };
+    void addSuggestion(const Suggestion &suggestion) { m_suggestions << suggestion; }
 
     // Writes the whole report to standard output.
     void print(const Notices &messages, const std::optional<Written> &written);
@@ -102,8 +113,10 @@ private:
     bool m_headPrinted = false;
     Spool m_staged;
     Spool m_inconsistencies;
-    std::optional<importer::StatedBalances> m_balances;
-    QVector<importer::RepeatedTransaction> m_repeated;
+    importer::FileNotes m_notes;
+    std::optional<QVector<importer::OverlapDay>> m_overlap;
+    QVector<importer::RememberedCorrection> m_remembered;
+    QVector<Suggestion> m_suggestions;
 };
 
 } // namespace cli

@@ -1,5 +1,6 @@
 #include "ImportSequence.h"
 
+#include "BalanceChain.h"
 #include "CheckPass.h"
 #include "ConciliatedDays.h"
 #include "Connection.h"
@@ -11,6 +12,8 @@
 #include "StagingTables.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -79,14 +82,13 @@ RunResult ImportSequence::run(StagedRowObserver *observer)
     const bool fileStaysOnServer = m_connection.dialect().copiesStoredValuesInPlace();
     QByteArray bytes = readerReadsFile ? QByteArray() : file.readAll();
     int stagedCount = 0;
-    std::optional<StatedBalances> stated;
-    QVector<RepeatedTransaction> repeated;
+    FileNotes notes;
     try {
         const std::unique_ptr<StatementSource> source = makeSource(m_traits, bytes, m_connection, m_request);
         if (const std::optional<QString> refusal = source->readFile())
             return {RunOutcome::Stopped, Notice{MessageKind::Error, *refusal}, nullptr};
-        stated = source->statedBalances();
-        repeated = source->repeatedTransactions();
+        notes.balances = source->statedBalances();
+        notes.repeated = source->repeatedTransactions();
         StagingTables staging(m_connection, m_traits);
         staging.empty();
         if (fileStaysOnServer)
@@ -129,6 +131,11 @@ RunResult ImportSequence::run(StagedRowObserver *observer)
     if (m_traits.ofxOutcomes && !checked.conciliatedDays.isEmpty())
         return {RunOutcome::Cancelled, ConciliatedDays::cancelWarning(checked.conciliatedDays), nullptr};
     pass.probeLastDay(checked);
+    if (!checked.items.isEmpty()) {
+        const auto first = std::min_element(checked.items.cbegin(), checked.items.cend(),
+                                            [](const StagedItem &a, const StagedItem &b) { return a.day < b.day; });
+        notes.chain = balanceChain(m_connection, checked.fileAccount, first->day, notes.balances);
+    }
 
     std::optional<QByteArray> fileBytes;
     if (!fileStaysOnServer) {
@@ -141,7 +148,7 @@ RunResult ImportSequence::run(StagedRowObserver *observer)
         }
         fileBytes = std::move(bytes);
     }
-    session->setChecked(std::move(fileBytes), std::move(checked), std::move(stated), std::move(repeated));
+    session->setChecked(std::move(fileBytes), std::move(checked), std::move(notes));
     return {RunOutcome::Staged, std::nullopt, std::move(session)};
 }
 

@@ -3,6 +3,7 @@
 #include "CheckPass.h"
 #include "ConciliatedDays.h"
 #include "Connection.h"
+#include "CorrectionRules.h"
 #include "DatabaseFailure.h"
 #include "ModuleError.h"
 #include "Query.h"
@@ -88,23 +89,11 @@ ImportSession::~ImportSession()
     }
 }
 
-void ImportSession::setChecked(std::optional<QByteArray> fileBytes, CheckedSet checked, std::optional<StatedBalances> stated,
-                               QVector<RepeatedTransaction> repeated)
+void ImportSession::setChecked(std::optional<QByteArray> fileBytes, CheckedSet checked, FileNotes notes)
 {
     m_fileBytes = std::move(fileBytes);
     keepChecked(checked);
-    m_statedBalances = std::move(stated);
-    m_repeated = std::move(repeated);
-}
-
-QStringList ImportSession::fileWarnings() const
-{
-    QStringList warnings;
-    if (const std::optional<QString> disagreement = m_statedBalances ? m_statedBalances->disagreement() : std::nullopt)
-        warnings << *disagreement;
-    for (const RepeatedTransaction &repeated : m_repeated)
-        warnings << repeated.warning();
-    return warnings;
+    m_notes = std::move(notes);
 }
 
 void ImportSession::keepChecked(CheckedSet &checked)
@@ -214,24 +203,41 @@ ImportSession::CheckResult ImportSession::correctHistory(const StagedLine &line,
 
 void ImportSession::writeHistory(const StagedLine &line, const QString &historico)
 {
+    db::Query update(m_connection,
+                     QStringLiteral("update verta_fin.temp_extrato_bancario set historico = :historico\n"
+                                    "where %1\n"
+                                    "  and %2\n"
+                                    "  and data_lancamento = :old_data_lancamento\n"
+                                    "  and conta = :old_conta\n"
+                                    "  and banco = :old_banco")
+                         .arg(sameAsRead(QStringLiteral("numero_documento"), QStringLiteral("old_numero_documento")),
+                              sameAsRead(QStringLiteral("historico"), QStringLiteral("old_historico"))));
+    update.setParam(QStringLiteral("historico"), textValue(historico));
+    update.setParam(QStringLiteral("old_numero_documento"), textValue(line.numeroDocumento));
+    update.setParam(QStringLiteral("old_historico"), textValue(line.historico));
+    update.setParam(QStringLiteral("old_data_lancamento"), line.dataLancamento);
+    update.setParam(QStringLiteral("old_conta"), line.conta);
+    update.setParam(QStringLiteral("old_banco"), line.banco);
+    writeStaged(update);
+}
+
+ImportSession::CheckResult ImportSession::correctText(const QString &historico, const QString &corrected)
+{
+    return unlessLost(CheckResult{CheckOutcome::Refused, LostNotice}, [&] {
+        db::Query update(m_connection, QStringLiteral("update verta_fin.temp_extrato_bancario set historico = :historico\n"
+                                                      "where upper(trim(historico)) = :old_historico"));
+        update.setParam(QStringLiteral("historico"), textValue(corrected));
+        update.setParam(QStringLiteral("old_historico"), historico.trimmed().toUpper());
+        writeStaged(update);
+        return checkStaged();
+    });
+}
+
+void ImportSession::writeStaged(db::Query &update)
+{
     try {
         if (!m_connection.inTransaction())
             m_connection.startTransaction();
-        db::Query update(m_connection,
-                         QStringLiteral("update verta_fin.temp_extrato_bancario set historico = :historico\n"
-                                        "where %1\n"
-                                        "  and %2\n"
-                                        "  and data_lancamento = :old_data_lancamento\n"
-                                        "  and conta = :old_conta\n"
-                                        "  and banco = :old_banco")
-                             .arg(sameAsRead(QStringLiteral("numero_documento"), QStringLiteral("old_numero_documento")),
-                                  sameAsRead(QStringLiteral("historico"), QStringLiteral("old_historico"))));
-        update.setParam(QStringLiteral("historico"), textValue(historico));
-        update.setParam(QStringLiteral("old_numero_documento"), textValue(line.numeroDocumento));
-        update.setParam(QStringLiteral("old_historico"), textValue(line.historico));
-        update.setParam(QStringLiteral("old_data_lancamento"), line.dataLancamento);
-        update.setParam(QStringLiteral("old_conta"), line.conta);
-        update.setParam(QStringLiteral("old_banco"), line.banco);
         update.exec();
         m_connection.commit();
     } catch (const ConnectionLost &) {
@@ -264,19 +270,20 @@ ImportSession::CheckResult ImportSession::checkStaged()
     return {CheckOutcome::Checked, std::nullopt};
 }
 
-ImportSession::CommitResult ImportSession::commit()
+ImportSession::CommitResult ImportSession::commit(CommitScope scope)
 {
-    return unlessLost(CommitResult{CommitOutcome::Failed, LostNotice}, [this] { return commitStaged(); });
+    return unlessLost(CommitResult{CommitOutcome::Failed, LostNotice}, [this, scope] { return commitStaged(scope); });
 }
 
-ImportSession::CommitResult ImportSession::commitStaged()
+ImportSession::CommitResult ImportSession::commitStaged(CommitScope scope)
 {
     const db::Key account = m_items.isEmpty() ? 0 : m_items.first().account;
+    const bool wholeFile = scope == CommitScope::WholeFile;
     const QStringList conciliated = ConciliatedDays(m_connection).list();
     if (!conciliated.isEmpty())
         return {CommitOutcome::Refused, ConciliatedDays::cancelWarning(conciliated)};
     // VerificaExtratoExistente: the first staged day, in ascending order, that has a statement
-    if (const std::optional<QDate> day = firstStagedDayWithStatement(m_connection, account))
+    if (const std::optional<QDate> day = firstStagedDayWithStatement(m_connection, account); day && wholeFile)
         return {CommitOutcome::Refused, existingStatementWarning(*day)};
     if (hasInconsistencies())
         return {CommitOutcome::Refused, std::nullopt};
@@ -291,15 +298,26 @@ ImportSession::CommitResult ImportSession::commitStaged()
         if (m_connection.inTransaction())
             m_connection.commit();
         lockAccounts();
-        if (const std::optional<QDate> day = firstStagedDayWithStatement(m_connection, account)) {
+        if (const std::optional<QDate> day = firstStagedDayWithStatement(m_connection, account); day && wholeFile) {
             desfazTransacao();
             return {CommitOutcome::Refused, existingStatementWarning(*day)};
         }
         const QHash<db::Key, QHash<QDate, ExistingHeader>> existing = headersOfWalk(m_connection, m_items);
+        // only the new days: what has a statement now, under the lock, stays as it is
+        QVector<StagedItem> newDayItems;
+        if (!wholeFile) {
+            std::copy_if(m_items.cbegin(), m_items.cend(), std::back_inserter(newDayItems),
+                         [&](const StagedItem &item) { return !existing.value(item.account).contains(item.day); });
+            if (newDayItems.isEmpty()) {
+                desfazTransacao();
+                return {CommitOutcome::Refused, Notice{MessageKind::Information, noNewDays()}};
+            }
+        }
+        const QVector<StagedItem> &items = wholeFile ? m_items : newDayItems;
         int newHeaders = 0;
-        for (qsizetype i = 0; i < m_items.size(); ++i) {
-            const StagedItem &item = m_items.at(i);
-            const bool sameHeader = i > 0 && item.account == m_items.at(i - 1).account && item.day == m_items.at(i - 1).day;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const StagedItem &item = items.at(i);
+            const bool sameHeader = i > 0 && item.account == items.at(i - 1).account && item.day == items.at(i - 1).day;
             if (!sameHeader && !existing.value(item.account).contains(item.day))
                 ++newHeaders;
         }
@@ -307,11 +325,11 @@ ImportSession::CommitResult ImportSession::commitStaged()
         writer.reserveHeaderKeys(newHeaders);
         // every header first, then every item: the items then travel in one uninterrupted run
         QVector<db::Key> headerOfItem;
-        headerOfItem.reserve(m_items.size());
+        headerOfItem.reserve(items.size());
         db::Key currentAccount = 0;
         QDate currentDay(1, 1, 1);
         db::Key idExtratoBancario = 0;
-        for (const StagedItem &item : std::as_const(m_items)) {
+        for (const StagedItem &item : std::as_const(items)) {
             if (item.account != currentAccount || item.day != currentDay) {
                 currentAccount = item.account;
                 currentDay = item.day;
@@ -331,10 +349,10 @@ ImportSession::CommitResult ImportSession::commitStaged()
             headerOfItem << idExtratoBancario;
         }
         const auto code = [](const std::optional<qint64> &value) { return value ? QVariant(*value) : QVariant(); };
-        ProgressCounter committed(m_progress, ImportStep::Committing, m_items.size());
-        for (qsizetype i = 0; i < m_items.size(); ++i) {
+        ProgressCounter committed(m_progress, ImportStep::Committing, items.size());
+        for (qsizetype i = 0; i < items.size(); ++i) {
             committed.count();
-            const StagedItem &item = m_items.at(i);
+            const StagedItem &item = items.at(i);
             writer.insertItem(headerOfItem.at(i), {code(item.codigoHistoricoBancario), item.documento, item.valor,
                                                    item.codigoEspecieMovimento, code(item.codigoEmpenho),
                                                    code(item.codigoObjetoCusto)},
@@ -342,7 +360,9 @@ ImportSession::CommitResult ImportSession::commitStaged()
             ++m_written.items;
         }
         writer.finish();
+        QVector<RememberedCorrection> remembered = rememberInCommit();
         m_connection.commit();
+        m_remembered = std::move(remembered);
     } catch (const ConnectionLost &) {
         m_written = {};
         throw;
@@ -361,6 +381,48 @@ ImportSession::CommitResult ImportSession::commitStaged()
                            + QStringLiteral(" e por isso a conciliação deste dia foi aberta, por favor, verifique o "
                                             "mesmo e o concilie novamente!")}};
     return {CommitOutcome::Committed, Notice{MessageKind::Information, QStringLiteral("Arquivo Importado com Sucesso! ")}};
+}
+
+// The remembered corrections become rules in the commit's transaction, under the lock of their banks' rules.
+QVector<RememberedCorrection> ImportSession::rememberInCommit()
+{
+    std::set<qint64> banks;
+    for (const RememberedCorrection &correction : std::as_const(m_remembered))
+        banks.insert(correction.bank);
+    for (const qint64 bank : banks)
+        m_connection.lock(CorrectionRules::rulesLock(bank));
+    return CorrectionRules(m_connection).write(m_remembered);
+}
+
+QVector<OverlapDay> ImportSession::overlap() const
+{
+    return overlappingDays(m_connection, m_items);
+}
+
+int ImportSession::newDays(const QVector<OverlapDay> &overlap) const
+{
+    std::set<std::pair<db::Key, QDate>> days;
+    for (const StagedItem &item : m_items)
+        days.insert({item.account, item.day});
+    return int(days.size()) - int(overlap.size());
+}
+
+std::optional<QString> ImportSession::remember(const RememberedCorrection &correction)
+{
+    if (std::optional<QString> refusal = CorrectionRules(m_connection).refusal(correction, m_remembered))
+        return refusal;
+    m_remembered << correction;
+    return std::nullopt;
+}
+
+std::optional<QString> ImportSession::suggestion(const QString &historico, QChar tipo)
+{
+    if (!m_knownTexts) {
+        bool isNumber = false;
+        const qint64 bank = m_request.bankCode.trimmed().toLongLong(&isNumber);
+        m_knownTexts = isNumber ? knownTexts(m_connection, bank) : QVector<KnownText>();
+    }
+    return suggestHistory(historico, tipo, *m_knownTexts);
 }
 
 // The accounts in ascending order, so that two commits of overlapping accounts can never each hold a lock

@@ -6,8 +6,10 @@
 #include "ImportRequest.h"
 #include "InconsistencyTable.h"
 #include "Notice.h"
-#include "RepeatedTransactions.h"
-#include "StatedBalances.h"
+#include "DayOverlap.h"
+#include "FileNotes.h"
+#include "HistorySuggestion.h"
+#include "RememberedCorrection.h"
 #include "StagingRow.h"
 
 #include <QByteArray>
@@ -17,6 +19,7 @@
 
 namespace db {
 class Connection;
+class Query;
 }
 
 namespace importer {
@@ -77,11 +80,9 @@ public:
     ImportSession(const ImportSession &) = delete;
     ImportSession &operator=(const ImportSession &) = delete;
 
-    // The staged set as the import's check pass read it, with the file it came from, the balances the file
-    // states and the transactions it repeats. fileBytes: nothing when the file was staged beside the entries
-    // (StagingTables::stageFile).
-    void setChecked(std::optional<QByteArray> fileBytes, CheckedSet checked, std::optional<StatedBalances> stated,
-                    QVector<RepeatedTransaction> repeated);
+    // The staged set as the import's check pass read it, with the file it came from and what the file says beside
+    // its entries. fileBytes: nothing when the file was staged beside the entries (StagingTables::stageFile).
+    void setChecked(std::optional<QByteArray> fileBytes, CheckedSet checked, FileNotes notes);
 
     const ImportRequest &request() const { return m_request; }
 
@@ -103,15 +104,35 @@ public:
     // day, account and bank, commits, and re-checks the staged set. A failing write rolls back and
     // throws; nothing else runs then.
     CheckResult correctHistory(const StagedLine &line, const QString &historico);
+    // The same correction of every staged line whose description is the text (compared upper-cased and without
+    // the blanks around it), then one re-check.
+    CheckResult correctText(const QString &historico, const QString &corrected);
     // The check pass again over the current staged set (ValidaExtratoImportado); refused, rolled back and
     // with its warning, when a staged day is conciliated.
     CheckResult recheck();
 
     enum class CommitOutcome { Refused, Failed, Committed };
     using CommitResult = StepResult<CommitOutcome>;
+    // What a commit writes: every staged day, or only the days on which the account has no statement (the others
+    // stay as they are; a day that got one from another workstation meanwhile is left out too).
+    enum class CommitScope { WholeFile, NewDaysOnly };
     // Every row of the staging query as the last check read it becomes an item of the header of its
-    // account and day, created when missing, all in one transaction (B_GravaClick).
-    CommitResult commit();
+    // account and day, created when missing, all in one transaction (B_GravaClick), with the remembered
+    // corrections' rules.
+    CommitResult commit(CommitScope scope = CommitScope::WholeFile);
+    // The staged days on which the account already has a statement, each compared with it; read without locks,
+    // for the question asked before the commit.
+    QVector<OverlapDay> overlap() const;
+    // How many staged days the account has no statement on, of those overlap() gave.
+    int newDays(const QVector<OverlapDay> &overlap) const;
+
+    // Asks to remember a correction as a correspondence rule of the bank, written with the commit; what refuses
+    // it, in the user's words, or nothing when it is kept.
+    std::optional<QString> remember(const RememberedCorrection &correction);
+    // The corrections kept to be remembered; after a commit, those it wrote.
+    const QVector<RememberedCorrection> &remembered() const { return m_remembered; }
+    // The known text of the bank that a text no rule recognises most likely means (see suggestHistory).
+    std::optional<QString> suggestion(const QString &historico, QChar tipo);
     struct Written
     {
         int statements = 0;
@@ -121,13 +142,8 @@ public:
     const Written &written() const { return m_written; }
     bool committed() const { return m_committed; }
 
-    // The balances the file states, shown beside the totals; a disagreement of them is a warning, never a
-    // reason to refuse the commit.
-    const std::optional<StatedBalances> &statedBalances() const { return m_statedBalances; }
-    // The transactions the file holds more than once: a warning, never a reason to refuse the commit.
-    const QVector<RepeatedTransaction> &repeatedTransactions() const { return m_repeated; }
-    // What the review warns of beside the totals: the balances' disagreement and each repeated transaction.
-    QStringList fileWarnings() const;
+    // What the file says beside its entries, shown beside the totals: warnings, never reasons to refuse the commit.
+    const FileNotes &fileNotes() const { return m_notes; }
 
     // The question the user answers Yes to before leaving, asked when the commit is possible.
     std::optional<Notice> leaveQuestion() const;
@@ -137,11 +153,14 @@ public:
 private:
     void desfazTransacao();
     CheckResult checkStaged();
-    CommitResult commitStaged();
+    CommitResult commitStaged(CommitScope scope);
     void lockAccounts();
+    QVector<RememberedCorrection> rememberInCommit();
     // The staged lines of the line's document, description, day, account and bank get the new description,
     // committed; a failing write rolls back and throws.
     void writeHistory(const StagedLine &line, const QString &historico);
+    // Runs a write of the staged lines and commits it; a failing write rolls back and throws.
+    void writeStaged(db::Query &update);
     // The step, unless the session is lost or its link breaks during the step: then what tells of it (LostNotice).
     template<typename Result, typename Step>
     Result unlessLost(Result lost, Step step);
@@ -159,8 +178,9 @@ private:
     bool m_committed = false;
     quint64 m_sessionNumber;
     bool m_lost = false;
-    std::optional<StatedBalances> m_statedBalances;
-    QVector<RepeatedTransaction> m_repeated;
+    FileNotes m_notes;
+    QVector<RememberedCorrection> m_remembered;
+    std::optional<QVector<KnownText>> m_knownTexts; // of the file's bank, read once
     mutable std::optional<QVector<InconsistencySummary>> m_inconsistencies; // none yet: ask the database
 };
 

@@ -1,9 +1,14 @@
 # The import core: readers, staging, inconsistency rules, re-check and commit, without widgets.
 add_library(extrato_import_core STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/BalanceChain.cpp ${CMAKE_CURRENT_LIST_DIR}/BalanceChain.h
   ${CMAKE_CURRENT_LIST_DIR}/BatchPipeline.h
   ${CMAKE_CURRENT_LIST_DIR}/CheckPass.cpp ${CMAKE_CURRENT_LIST_DIR}/CheckPass.h
   ${CMAKE_CURRENT_LIST_DIR}/ConciliatedDays.cpp ${CMAKE_CURRENT_LIST_DIR}/ConciliatedDays.h
+  ${CMAKE_CURRENT_LIST_DIR}/CorrectionRules.cpp ${CMAKE_CURRENT_LIST_DIR}/CorrectionRules.h
+  ${CMAKE_CURRENT_LIST_DIR}/DayOverlap.cpp ${CMAKE_CURRENT_LIST_DIR}/DayOverlap.h
+  ${CMAKE_CURRENT_LIST_DIR}/FileNotes.h
   ${CMAKE_CURRENT_LIST_DIR}/FixedWidthSources.cpp ${CMAKE_CURRENT_LIST_DIR}/FixedWidthSources.h
+  ${CMAKE_CURRENT_LIST_DIR}/HistorySuggestion.cpp ${CMAKE_CURRENT_LIST_DIR}/HistorySuggestion.h
   ${CMAKE_CURRENT_LIST_DIR}/ImportRequest.cpp ${CMAKE_CURRENT_LIST_DIR}/ImportRequest.h
   ${CMAKE_CURRENT_LIST_DIR}/ImportSequence.cpp ${CMAKE_CURRENT_LIST_DIR}/ImportSequence.h
   ${CMAKE_CURRENT_LIST_DIR}/ImportSession.cpp ${CMAKE_CURRENT_LIST_DIR}/ImportSession.h
@@ -12,6 +17,7 @@ add_library(extrato_import_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/InconsistencyRules.cpp ${CMAKE_CURRENT_LIST_DIR}/InconsistencyRules.h
   ${CMAKE_CURRENT_LIST_DIR}/InconsistencyTable.cpp ${CMAKE_CURRENT_LIST_DIR}/InconsistencyTable.h
   ${CMAKE_CURRENT_LIST_DIR}/OfxSource.cpp ${CMAKE_CURRENT_LIST_DIR}/OfxSource.h
+  ${CMAKE_CURRENT_LIST_DIR}/RememberedCorrection.cpp ${CMAKE_CURRENT_LIST_DIR}/RememberedCorrection.h
   ${CMAKE_CURRENT_LIST_DIR}/RepeatedTransactions.cpp ${CMAKE_CURRENT_LIST_DIR}/RepeatedTransactions.h
    ${CMAKE_CURRENT_LIST_DIR}/StagingColumns.cpp ${CMAKE_CURRENT_LIST_DIR}/StagingColumns.h
   ${CMAKE_CURRENT_LIST_DIR}/StagingQuery.cpp ${CMAKE_CURRENT_LIST_DIR}/StagingQuery.h

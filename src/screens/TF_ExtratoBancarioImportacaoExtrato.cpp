@@ -249,8 +249,8 @@ void TF_ExtratoBancarioImportacaoExtrato::showTotals()
     L_Lancamentos->setText(totals ? QString::number(totals->qtdeLancamento) : QString());
     L_Debito->setText(totals ? StagedLinesModel::amountText(totals->totalDebito) : QString());
     L_Credito->setText(totals ? StagedLinesModel::amountText(totals->totalCredito) : QString());
-    const std::optional<importer::StatedBalances> &stated = m_session.statedBalances();
-    const QStringList warnings = m_session.fileWarnings();
+    const std::optional<importer::StatedBalances> &stated = m_session.fileNotes().balances;
+    const QStringList warnings = m_session.fileNotes().warnings();
     L_Saldos->setVisible(stated.has_value());
     L_Saldos->setText(stated ? stated->summary() : QString());
     L_AvisoSaldos->setVisible(!warnings.isEmpty());
