@@ -285,7 +285,7 @@ ImportSession::CommitResult ImportSession::commitStaged(CommitScope scope)
     // VerificaExtratoExistente: the first staged day, in ascending order, that has a statement
     if (const std::optional<QDate> day = firstStagedDayWithStatement(m_connection, account); day && wholeFile)
         return {CommitOutcome::Refused, existingStatementWarning(*day)};
-    if (hasInconsistencies())
+    if (holdsCommit(scope))
         return {CommitOutcome::Refused, std::nullopt};
 
     QStringList dataConciliada;
@@ -392,6 +392,17 @@ QVector<RememberedCorrection> ImportSession::rememberInCommit()
     for (const qint64 bank : banks)
         m_connection.lock(CorrectionRules::rulesLock(bank));
     return CorrectionRules(m_connection).write(m_remembered);
+}
+
+// A commit of the new days leaves out the days that have a statement: the check's sign of one holds nothing then.
+bool ImportSession::holdsCommit(CommitScope scope) const
+{
+    const QVector<InconsistencySummary> found = inconsistencies();
+    if (scope == CommitScope::WholeFile)
+        return !found.isEmpty();
+    const QString existingStatement = InconsistencyTable::kindLabel(QStringLiteral("C"));
+    return std::any_of(found.cbegin(), found.cend(),
+                       [&](const InconsistencySummary &inconsistency) { return inconsistency.tipo != existingStatement; });
 }
 
 QVector<OverlapDay> ImportSession::overlap() const

@@ -156,6 +156,7 @@ private:
     CommitResult commitStaged(CommitScope scope);
     void lockAccounts();
     QVector<RememberedCorrection> rememberInCommit();
+    bool holdsCommit(CommitScope scope) const;
     // The staged lines of the line's document, description, day, account and bank get the new description,
     // committed; a failing write rolls back and throws.
     void writeHistory(const StagedLine &line, const QString &historico);

@@ -10,3 +10,5 @@ extrato_test(test_import_review SOURCES ImportReviewTest.cpp ImportTestFixture.c
 extrato_test(test_import_rules SOURCES ImportRulesTest.cpp LIBS extrato_import_core)
 extrato_test(test_import_two_users SOURCES ImportTwoUsersTest.cpp ImportTestFixture.cpp
              LIBS extrato_import_core extrato_testsupport)
+extrato_test(test_import_month_two SOURCES ImportMonthTwoTest.cpp ImportTestFixture.cpp
+             LIBS extrato_import_core extrato_testsupport)

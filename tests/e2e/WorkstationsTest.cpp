@@ -170,6 +170,40 @@ TEST_P(WorkstationsTest, FilesWithDaysInCommonAreWrittenWholeOrNotAtAll)
     }
 }
 
+// The first fortnight is written; then workstations race to write only the new days of the whole month: the
+// account's lock lets one write the second fortnight, and every other finds no new day left, each day written once.
+TEST_P(WorkstationsTest, TheNewDaysOfAFileAreWrittenOnceWhenWorkstationsRaceForThem)
+{
+    const QString month = ofxFile(84);
+    const QString fortnight = ofxFile(14);
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(runTogether({commitOf(fortnight)}).front().committed());
+        const std::vector<Workstation> runs = runTogether(QList<QStringList>(3, commitOf(month) << QStringLiteral("--new-days-only")));
+        int winners = 0;
+        for (const Workstation &run : runs) {
+            if (run.committed()) {
+                ++winners;
+                EXPECT_EQ(run.result.value(QStringLiteral("committed")).toObject().value(QStringLiteral("statements")).toInt(), 14);
+                continue;
+            }
+            // the days were written meanwhile: told there is nothing new, before the commit or under its lock
+            EXPECT_TRUE(run.texts().contains(QStringLiteral("information:Todos os dias deste arquivo já têm extrato nesta Conta "
+                                                            "Corrente: não há dias novos para gravar."))
+                        || run.texts().contains(QStringLiteral("information:Todos os dias deste arquivo já foram importados "
+                                                               "nesta Conta Corrente, com os mesmos lançamentos: não há nada "
+                                                               "novo para gravar.")))
+                << run.texts().join(u'|').toStdString();
+        }
+        EXPECT_EQ(winners, 1);
+        expectBooksWhole();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM VERTA_FIN.EXTRATO_BANCARIO")), 28);
+        // the fortnight's one item a day, and the month's three a day of its second fortnight
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 14 + 42);
+        removeStatements();
+    }
+}
+
 // The embedded database is written by one workstation at a time: a commit waits for the writer (here for one
 // second), then gives up with what happened instead of the engine's words or a false cause, writing nothing.
 TEST_P(WorkstationsTest, ACommitThatCannotWaitLongerSaysTheDatabaseIsBusy)

@@ -1,0 +1,1 @@
+extrato_test(test_review_aids SOURCES ReviewAidsTest.cpp LIBS extrato_import_core)
