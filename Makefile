@@ -32,6 +32,7 @@ bench: build
 	$(BUILD)/bench/extrato-bench || status=1; \
 	$(BUILD)/bench/extrato-screens-bench || status=1; \
 	$(BUILD)/bench/extrato-office-bench || status=1; \
+	$(BUILD)/bench/extrato-replay-bench || status=1; \
 	exit $$status
 
 clean:
