@@ -191,6 +191,16 @@ bool TF_Global_Form5::takeFocusAway()
     return focusWidget() != focused;
 }
 
+bool TF_Global_Form5::finishPendingEdit()
+{
+    QWidget *focused = focusWidget();
+    const bool left = takeFocusAway();
+    if (left && focused && focused != this && focused->isEnabled() && focused->isVisible()
+        && focused->focusPolicy() != Qt::NoFocus)
+        focused->setFocus(Qt::OtherFocusReason);
+    return left;
+}
+
 void TF_Global_Form5::closeIf(QCloseEvent *event, const std::function<bool()> &check)
 {
     bool mayClose = false;

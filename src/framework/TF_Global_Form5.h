@@ -65,6 +65,9 @@ protected:
     // Takes the focus away from the current control so that it finishes a pending edit; false when
     // the control keeps the focus because it refuses its value.
     bool takeFocusAway();
+    // The same, and the control gets the focus back once it has let go of it: it hands its input over
+    // and runs what it does when left, once.
+    bool finishPendingEdit();
 
     // Sets the texts of the active language; runs again at every language change. An override
     // calls its base's first.

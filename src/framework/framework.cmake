@@ -2,6 +2,7 @@
 set(framework_dir ${CMAKE_CURRENT_LIST_DIR})
 add_library(extrato_framework STATIC
   ${framework_dir}/DateEdit.cpp ${framework_dir}/DateEdit.h
+  ${framework_dir}/DateSections.cpp ${framework_dir}/DateSections.h
   ${framework_dir}/FormatSettings.cpp ${framework_dir}/FormatSettings.h
   ${framework_dir}/GridTexts.cpp ${framework_dir}/GridTexts.h
   ${framework_dir}/HabilitaControles.cpp ${framework_dir}/HabilitaControles.h

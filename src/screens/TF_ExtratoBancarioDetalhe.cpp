@@ -20,7 +20,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -149,7 +148,7 @@ void TF_ExtratoBancarioDetalhe::buildHeader()
     layout->setSpacing(0);
     layout->addWidget(panel);
 
-    connectGuarded(Edit_Data, &QDateEdit::dateChanged, this, [this](const QDate &date) {
+    connectGuarded(Edit_Data, &DateEdit::dateChanged, this, [this](const QDate &date) {
         if (Edit_Data->isReadOnly() || !MainTable)
             return;
         if (MainTable->state() == db::DataSet::State::Insert || MainTable->state() == db::DataSet::State::Edit)
@@ -277,11 +276,10 @@ void TF_ExtratoBancarioDetalhe::FormShow()
     Q_Item->setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), MainTable->value(QStringLiteral("ID_EXTRATO_BANCARIO")));
     Q_Item->open();
 
+    HabilitaControles(this, true);
     Edit_Data->setReadOnly(!novo);
     Edit_Data->setFocusPolicy(novo ? Qt::StrongFocus : Qt::NoFocus);
     showAsReadOnly(Edit_Data, !novo);
-
-    HabilitaControles(this, true);
     const bool conciliado = MainTable->value(Situacao).toString() == QLatin1String("C");
     setItemActionsAvailable(!conciliado);
     Grava1->setEnabled(B_Grava->isEnabled());
