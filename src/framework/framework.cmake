@@ -14,6 +14,7 @@ add_library(extrato_framework STATIC
   ${framework_dir}/TF_Single_Form5.cpp ${framework_dir}/TF_Single_Form5.h
   ${framework_dir}/TFilter5.cpp ${framework_dir}/TFilter5.h
   ${framework_dir}/TNumEdit.cpp ${framework_dir}/TNumEdit.h
+  ${framework_dir}/WindowPlacement.cpp ${framework_dir}/WindowPlacement.h
 )
 target_include_directories(extrato_framework PUBLIC ${framework_dir})
 target_link_libraries(extrato_framework PUBLIC extrato_exception_hook extrato_core Qt6::Widgets Qt6::PrintSupport)

@@ -240,9 +240,6 @@ void TF_ExtratoBancario::buildFilterPanel()
     connectGuarded(b_Conta, &QToolButton::clicked, this, &TF_ExtratoBancario::b_ContaClick);
     Edit_Conta->installEventFilter(this);
     connectGuarded(AdrockDateTimeEdit2, &DateEdit::dateConfirmed, this, &TF_ExtratoBancario::refresh);
-    setTabOrder(CB_Empresa, Edit_Conta);
-    setTabOrder(Edit_Conta, AdrockDateTimeEdit1);
-    setTabOrder(AdrockDateTimeEdit1, AdrockDateTimeEdit2);
 }
 
 void TF_ExtratoBancario::buildList()
@@ -275,7 +272,7 @@ void TF_ExtratoBancario::buildList()
             B_AlteraClick();
     });
     clientArea()->layout()->addWidget(DBGrid1);
-    setTabOrder(AdrockDateTimeEdit2, DBGrid1);
+    setReadingOrder({CB_Empresa, Edit_Conta, AdrockDateTimeEdit1, AdrockDateTimeEdit2, DBGrid1});
 }
 
 QVariant TF_ExtratoBancario::empresaSelecionada() const

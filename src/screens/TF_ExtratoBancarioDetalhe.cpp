@@ -233,10 +233,7 @@ void TF_ExtratoBancarioDetalhe::buildItems()
     items->addWidget(view_Itens, 1);
     items->addLayout(buttons);
     static_cast<QVBoxLayout *>(clientArea()->layout())->addLayout(items, 1);
-    setTabOrder(Edit_Data, view_Itens);
-    setTabOrder(view_Itens, b_Adiciona);
-    setTabOrder(b_Adiciona, b_Modifica);
-    setTabOrder(b_Modifica, b_Exclui);
+    setReadingOrder({Edit_Data, view_Itens, b_Adiciona, b_Modifica, b_Exclui});
 }
 
 // ----- show and close -----
@@ -326,6 +323,9 @@ bool TF_ExtratoBancarioDetalhe::headerStored() const
 
 void TF_ExtratoBancarioDetalhe::saveHeader()
 {
+    // a date being typed into the header is the header's; refused, the action stops with nothing written
+    if (focusWidget() == Edit_Data && !ExecutaOnExit())
+        throw Abort();
     Grava();
     Altera();
 }

@@ -159,11 +159,8 @@ TF_ExtratoBancarioImportar::TF_ExtratoBancarioImportar(ImportOrigin origin, QWid
     layout->addLayout(options);
     layout->addStretch();
 
-    setTabOrder(edArquivo, b_arquivo);
-    setTabOrder(b_arquivo, m_layouts->button(0));
-    setTabOrder(m_layouts->button(0), m_periodOptions->button(0));
-    setTabOrder(m_periodOptions->button(0), edtDataInicial);
-    setTabOrder(edtDataInicial, edtDataFinal);
+    setReadingOrder({edArquivo, b_arquivo, m_layouts->button(0), m_layouts->button(1), m_layouts->button(2),
+                     m_periodOptions->button(0), m_periodOptions->button(1), edtDataInicial, edtDataFinal});
 
     connectGuarded(b_arquivo, &QPushButton::clicked, this, &TF_ExtratoBancarioImportar::b_arquivoClick);
     connectGuarded(B_LayoutTXT, &QToolButton::clicked, this, &TF_ExtratoBancarioImportar::B_LayoutTXTClick);

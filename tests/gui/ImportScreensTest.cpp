@@ -12,7 +12,7 @@
 #include "TF_Preview.h"
 
 #include <QApplication>
-#include <QDateEdit>
+#include "DateEdit.h"
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
@@ -590,7 +590,7 @@ protected:
     {
         return child<QRadioButton>(dialog.get(), QStringLiteral("%1_%2").arg(QLatin1String(group)).arg(item).toLatin1());
     }
-    QDateEdit *date(const char *name) const { return child<QDateEdit>(dialog.get(), name); }
+    DateEdit *date(const char *name) const { return child<DateEdit>(dialog.get(), name); }
     QLineEdit *path() const { return child<QLineEdit>(dialog.get(), "edArquivo"); }
     QToolButton *layoutTxt() const { return child<QToolButton>(dialog.get(), "B_LayoutTXT"); }
 

@@ -15,7 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDateEdit>
+#include "DateEdit.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -148,7 +148,7 @@ protected:
     // Types the period and leaves its second date, which refreshes the list.
     void listPeriod(const QDate &from, const QDate &to)
     {
-        for (QDateEdit *date : {browser->AdrockDateTimeEdit1, browser->AdrockDateTimeEdit2}) {
+        for (DateEdit *date : {browser->AdrockDateTimeEdit1, browser->AdrockDateTimeEdit2}) {
             date->setFocus(Qt::TabFocusReason);
             QTest::keyClicks(date, (date == browser->AdrockDateTimeEdit1 ? from : to).toString(QStringLiteral("ddMMyyyy")));
         }

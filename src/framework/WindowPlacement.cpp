@@ -1,0 +1,66 @@
+#include "WindowPlacement.h"
+
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace WindowPlacement {
+
+namespace {
+
+QMargins marginsOf(const QWidget *window)
+{
+    const QRect inner = window->geometry();
+    const QRect outer = window->frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// The frame the window system adds around window.
+QMargins frameMargins(const QWidget *window, const QWidget *owner)
+{
+    if (const QMargins own = marginsOf(window); !own.isNull())
+        return own;
+    if (owner) {
+        if (const QMargins owners = marginsOf(owner); !owners.isNull())
+            return owners;
+    }
+    const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+    return {border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + border, border, border};
+}
+
+} // namespace
+
+QRect frame(const QSize &frameSize, const QRect &owner, const QRect &available)
+{
+    QRect frame(QPoint(0, 0), frameSize.boundedTo(available.size()));
+    frame.moveCenter(owner.center());
+    frame.moveLeft(std::clamp(frame.left(), available.left(), available.right() - frame.width() + 1));
+    frame.moveTop(std::clamp(frame.top(), available.top(), available.bottom() - frame.height() + 1));
+    return frame;
+}
+
+void place(QWidget *window)
+{
+    QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (owner && !owner->isVisible())
+        owner = nullptr;
+    const QScreen *screen = owner ? owner->screen() : window->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QMargins margins = frameMargins(window, owner);
+    const QRect placed = frame(window->size().grownBy(margins), owner ? owner->frameGeometry() : available, available);
+    window->resize(placed.size().shrunkBy(margins).expandedTo(window->minimumSize()));
+    // the frame goes there, whatever the window system makes of it: a window's own move() counts the
+    // frame only once it has been shown
+    if (QWindow *handle = window->windowHandle())
+        handle->setFramePosition(placed.topLeft());
+    else
+        window->move(placed.topLeft());
+}
+
+} // namespace WindowPlacement
