@@ -61,7 +61,8 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget *parent) : TF_Global_Form5(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // sized to the screen it opens on (WindowPlacement), so it may be resized as well
+    setSizeGripEnabled(true);
 
     Template_Separator1 = addToolSeparator(QStringLiteral("Template_Separator1"));
     B_Novo = addToolButton(QStringLiteral("B_Novo"));

@@ -256,11 +256,13 @@ void TF_Global_Form5::done(int result)
         below->activateWindow();
 }
 
-void TF_Global_Form5::showEvent(QShowEvent *event)
+bool TF_Global_Form5::event(QEvent *event)
 {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
+    const bool handled = QDialog::event(event);
+    // placed once the screen's own show handling has filled it in, before the window system shows it
+    if (event->type() == QEvent::Show && !event->spontaneous())
         WindowPlacement::place(this);
+    return handled;
 }
 
 void TF_Global_Form5::changeEvent(QEvent *event)

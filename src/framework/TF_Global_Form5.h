@@ -85,8 +85,8 @@ protected:
     // A Tab that wraps around (from the last control to the first, or back) leaves a text field's
     // text as it is, the cursor at its end: what is typed next is not meant to replace it.
     bool focusNextPrevChild(bool next) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

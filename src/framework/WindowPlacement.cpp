@@ -2,8 +2,8 @@
 
 #include <QScreen>
 #include <QStyle>
+#include <QLayout>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -45,6 +45,9 @@ QRect frame(const QSize &frameSize, const QRect &owner, const QRect &available)
 
 void place(QWidget *window)
 {
+    // the size its contents ask for now, filled in as it was shown
+    if (QLayout *layout = window->layout())
+        layout->activate();
     QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
     if (owner && !owner->isVisible())
         owner = nullptr;
@@ -55,12 +58,10 @@ void place(QWidget *window)
     const QMargins margins = frameMargins(window, owner);
     const QRect placed = frame(window->size().grownBy(margins), owner ? owner->frameGeometry() : available, available);
     window->resize(placed.size().shrunkBy(margins).expandedTo(window->minimumSize()));
-    // the frame goes there, whatever the window system makes of it: a window's own move() counts the
-    // frame only once it has been shown
-    if (QWindow *handle = window->windowHandle())
-        handle->setFramePosition(placed.topLeft());
-    else
-        window->move(placed.topLeft());
+    // move() places the frame once the window system has told where the window is in it, the window
+    // itself until then
+    const QPoint windowInFrame = window->geometry().topLeft() - window->pos();
+    window->move(placed.topLeft() + QPoint(margins.left(), margins.top()) - windowInFrame);
 }
 
 } // namespace WindowPlacement

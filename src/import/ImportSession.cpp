@@ -239,7 +239,7 @@ ImportSession::CheckResult ImportSession::checkStaged()
     InconsistencyTable(m_connection).clear();
     const QString suffix = QStringLiteral(" e Banco ") + m_request.bankCode + QStringLiteral(". ");
     CheckPass pass(m_connection, InconsistencyRules({0, QString(), m_request.sequencialContaCorrente, suffix, suffix}),
-                   m_progress);
+                   m_progress, ImportStep::Rechecking);
     CheckedSet checked = pass.examine(m_items.size());
     if (!checked.conciliatedDays.isEmpty()) {
         keepChecked(checked);
@@ -277,6 +277,7 @@ ImportSession::CommitResult ImportSession::commitStaged()
         // workstation's commit of the same account has ended by then, and what it wrote is seen here.
         if (m_connection.inTransaction())
             m_connection.commit();
+        ProgressCounter committed(m_progress, ImportStep::Committing, m_items.size());
         lockAccounts();
         if (const std::optional<QDate> day = firstStagedDayWithStatement(m_connection, account)) {
             desfazTransacao();
@@ -318,7 +319,6 @@ ImportSession::CommitResult ImportSession::commitStaged()
             headerOfItem << idExtratoBancario;
         }
         const auto code = [](const std::optional<qint64> &value) { return value ? QVariant(*value) : QVariant(); };
-        ProgressCounter committed(m_progress, ImportStep::Committing, m_items.size());
         for (qsizetype i = 0; i < m_items.size(); ++i) {
             committed.count();
             const StagedItem &item = m_items.at(i);
@@ -329,10 +329,15 @@ ImportSession::CommitResult ImportSession::commitStaged()
             ++m_written.items;
         }
         writer.finish();
+        beginStep(m_progress, ImportStep::Confirming);
         m_connection.commit();
     } catch (const ConnectionLost &) {
         m_written = {};
         throw;
+    } catch (const ImportStopped &) {
+        m_written = {};
+        desfazTransacao();
+        return {CommitOutcome::Stopped, Notice{MessageKind::Information, QStringLiteral("Gravação cancelada: nenhum extrato foi gravado.")}};
     } catch (const ModuleError &error) {
         m_written = {};
         desfazTransacao();

@@ -104,10 +104,11 @@ public:
     // with its warning, when a staged day is conciliated.
     CheckResult recheck();
 
-    enum class CommitOutcome { Refused, Failed, Committed };
+    enum class CommitOutcome { Refused, Stopped, Failed, Committed };
     using CommitResult = StepResult<CommitOutcome>;
     // Every row of the staging query as the last check read it becomes an item of the header of its
-    // account and day, created when missing, all in one transaction (B_GravaClick).
+    // account and day, created when missing, all in one transaction (B_GravaClick). Stopped by the user
+    // (the progress), nothing is written.
     CommitResult commit();
     struct Written
     {

@@ -84,6 +84,8 @@ TF_ExtratoBancarioDetalhe::TF_ExtratoBancarioDetalhe(QWidget *parent)
 
     buildHeader();
     buildItems();
+    // every item column whole where the screen has room; on a smaller one the description gives way
+    resize(1120, 560);
 
     Q_Item->setBeforeHandler(db::DataSet::BeforeEvent::Insert, [this] { return Q_ItemBeforeInsert(); });
     Q_Item->setBeforeHandler(db::DataSet::BeforeEvent::Post, [this] { return Q_ItemBeforePost(); });
@@ -165,8 +167,9 @@ void TF_ExtratoBancarioDetalhe::buildItems()
         return grid;
     };
     Column origem(itemField(ItemColumn::Origem), QStringLiteral("Origem"), 90, CellEditor::Text, true);
-    Column descricao(itemField(ItemColumn::Descricao), QStringLiteral("Descrição"), 260, CellEditor::Text, true);
+    Column descricao(itemField(ItemColumn::Descricao), QStringLiteral("Descrição"), 0, CellEditor::Text, true);
     descricao.focusable = false;
+    descricao.stretch = true;
     Column documento(itemField(ItemColumn::Documento), QStringLiteral("Documento"), 110, CellEditor::Text);
     documento.maxLength = 80;
     Column valor(itemField(ItemColumn::Valor), QStringLiteral("Valor"), 120, CellEditor::Number);
@@ -181,10 +184,7 @@ void TF_ExtratoBancarioDetalhe::buildItems()
                             code(ItemColumn::ObjetoCusto, QStringLiteral("Obj. Custo"), 90),
                             code(ItemColumn::Cliente, QStringLiteral("Cliente"), 0)});
     view_Itens->setDataSet(Q_Item);
-    int width = 0;
-    for (int column = 0; column < view_Itens->columnCount(); ++column)
-        width += view_Itens->columnWidth(column);
-    view_Itens->setMinimumSize(width + view_Itens->frameWidth() * 2, 320);
+    view_Itens->setMinimumHeight(240);
     view_Itens->setAlternatingRowColors(true);
     QPalette stripes = view_Itens->palette();
     stripes.setColor(QPalette::AlternateBase, QColor(0xF4, 0xF4, 0xF4));

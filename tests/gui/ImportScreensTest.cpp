@@ -1,5 +1,7 @@
 // The import dialog and the review screen with real widgets: a file of each reader imported, corrected
 // and committed, the refusals of the review, and what the dialog does before any reader runs.
+#include "DateEdit.h"
+#include "ImportProgressDialog.h"
 #include "ImportReviewDriver.h"
 #include "ImportTestFixture.h"
 #include "ScriptedResponder.h"
@@ -12,13 +14,12 @@
 #include "TF_Preview.h"
 
 #include <QApplication>
-#include "DateEdit.h"
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QProgressDialog>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -106,7 +107,7 @@ protected:
     {
         int reviews = 0;
         shelltest::ModalAnswerer answerer([&](QWidget *modal) {
-            if (qobject_cast<QProgressDialog *>(modal))
+            if (modal->objectName() == QLatin1String("ImportProgress"))
                 return; // a long run's progress goes by itself
             auto *screen = qobject_cast<TF_ExtratoBancarioImportacaoExtrato *>(modal);
             if (!screen) {
@@ -471,14 +472,70 @@ TEST_P(ImportReviewScreenTest, LeavingAsksWhileTheCommitIsPossibleAndRollsBack)
 }
 
 // The progress window of the run, while there is one.
-QProgressDialog *progressWindow()
+// The window of a run's progress, while one is shown.
+QDialog *progressWindow()
 {
-    for (QWidget *widget : QApplication::allWidgets()) {
-        if (auto *progress = qobject_cast<QProgressDialog *>(widget))
-            return progress;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("ImportProgress") && widget->isVisible())
+            return qobject_cast<QDialog *>(widget);
     }
     return nullptr;
 }
+
+// What the progress windows of the runs say at each report, with their bar; "Cancelar" pressed at the
+// first report whose text begins as cancelAt. The windows show at once.
+class ProgressWatch
+{
+public:
+    struct Report
+    {
+        QString text;
+        int value;
+        int maximum;
+        bool cancellable;
+    };
+
+    ProgressWatch()
+    {
+        ImportProgressDialog::setShowAfter(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
+        m_timer.start(0);
+    }
+    ~ProgressWatch() { ImportProgressDialog::setShowAfter(DefaultShowAfter); }
+
+    QString cancelAt;
+    QList<Report> reports;
+
+    QStringList texts() const
+    {
+        QStringList said;
+        for (const Report &report : reports)
+            said << report.text;
+        return said;
+    }
+
+private:
+    static constexpr qint64 DefaultShowAfter = 500;
+
+    void look()
+    {
+        QDialog *window = progressWindow();
+        if (!window)
+            return;
+        const QString text = window->findChild<QLabel *>(QStringLiteral("L_Etapa"))->text();
+        if (!reports.isEmpty() && reports.last().text == text)
+            return;
+        const auto *bar = window->findChild<QProgressBar *>(QStringLiteral("PB_Andamento"));
+        auto *cancel = window->findChild<QPushButton *>(QStringLiteral("B_Cancelar"));
+        reports << Report{text, bar->value(), bar->maximum(), cancel->isEnabled()};
+        if (!cancelAt.isEmpty() && text.startsWith(cancelAt)) {
+            cancelAt.clear();
+            click(cancel);
+        }
+    }
+
+    QTimer m_timer;
+};
 
 // The balances the file states stand beside the totals; a closing balance the entries do not give is a warning that
 // leaves "Grava" enabled.
@@ -513,7 +570,7 @@ TEST_P(ImportScreensTest, TheBalancesOfTheFileAreShownAndADisagreementLeavesTheC
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 2);
 }
 
-TEST_P(ImportScreensTest, ALongRunShowsHowFarItIsAndStopsWhenTheUserCancels)
+TEST_P(ImportScreensTest, ALongRunShowsHowFarItIsAndStopsWhenTheUserCancelsWithNothingWritten)
 {
     // the registers of the generated files: bank 341, agency 0123-5, account 54321-0
     addAgency(1, 341, QStringLiteral("0123"), QStringLiteral("5"));
@@ -529,50 +586,75 @@ TEST_P(ImportScreensTest, ALongRunShowsHowFarItIsAndStopsWhenTheUserCancels)
     const int entries = 2500;
     const QString path = writeFile(QStringLiteral("grande.ret"),
                                    StatementFileGenerator::generate(StatementFileGenerator::Layout::Febraban, entries));
+    const QString nothingImported = QStringLiteral("Importação cancelada: nada foi gravado.");
 
-    // what the progress window says, and a press of its button once the staging has begun
-    QStringList said;
-    bool cancel = true;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        QProgressDialog *progress = progressWindow();
-        if (!progress)
-            return;
-        if (said.isEmpty() || said.last() != progress->labelText())
-            said << progress->labelText();
-        if (cancel && progress->labelText().startsWith(QStringLiteral("Preparando"))) {
-            auto *button = progress->findChild<QPushButton *>();
-            ASSERT_NE(button, nullptr);
-            click(button);
-        }
-    });
-    watcher.start(0);
+    // stopped while the file's entries are staged, and while they are checked
+    const struct
+    {
+        const char *cancelAt;
+        QStringList said;
+    } stops[] = {
+        {"Preparando os lançamentos do arquivo: 1.000",
+         {QStringLiteral("Lendo o arquivo..."), QStringLiteral("Preparando os lançamentos do arquivo: 0 de 2.500 lançamentos"),
+          QStringLiteral("Preparando os lançamentos do arquivo: 1.000 de 2.500 lançamentos")}},
+        {"Verificando os lançamentos nos cadastros: 1.000",
+         {QStringLiteral("Lendo o arquivo..."), QStringLiteral("Preparando os lançamentos do arquivo: 0 de 2.500 lançamentos"),
+          QStringLiteral("Preparando os lançamentos do arquivo: 1.000 de 2.500 lançamentos"),
+          QStringLiteral("Preparando os lançamentos do arquivo: 2.000 de 2.500 lançamentos"),
+          QStringLiteral("Verificando os lançamentos nos cadastros: 0 de 2.500 lançamentos"),
+          QStringLiteral("Verificando os lançamentos nos cadastros: 1.000 de 2.500 lançamentos")}},
+    };
+    bool first = true;
+    for (const auto &stop : stops) {
+        SCOPED_TRACE(stop.cancelAt);
+        ProgressWatch watch;
+        watch.cancelAt = QString::fromUtf8(stop.cancelAt);
+        ScriptedResponder responder;
+        if (first)
+            run(origin, path, 0, {}, 0);
+        else
+            runAgain({}, 0);
+        first = false;
+        EXPECT_EQ(responder.texts(), QStringList{nothingImported});
+        EXPECT_EQ(watch.texts(), stop.said);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(progressWindow(), nullptr);
+        EXPECT_FALSE(database->connection().inTransaction());
+        // the generic reader commits each staged entry; a stopped run leaves none of them
+        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 0);
+    }
 
+    // the commit stopped while it writes the items, then let go to its end
+    ProgressWatch watch;
     ScriptedResponder responder;
-    run(origin, path, 0, {}, 0);
-    EXPECT_TRUE(responder.texts().isEmpty());
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(progressWindow(), nullptr);
-    EXPECT_FALSE(database->connection().inTransaction());
-    // the generic reader commits each staged entry; a stopped run leaves none of them
-    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 0);
-    EXPECT_EQ(said, (QStringList{QStringLiteral("Lendo o arquivo..."), QStringLiteral("Preparando os lançamentos do arquivo: 1.000")}));
-
-    said.clear();
-    cancel = false;
     runAgain([&](Review &review) {
         EXPECT_EQ(review.text("L_Lancamentos"), QString::number(entries));
+        watch.reports.clear();
+        watch.cancelAt = QStringLiteral("Gravando os extratos: 1.000");
+        click(review.button("B_Grava"));
+        EXPECT_EQ(responder.texts(), QStringList{QStringLiteral("Gravação cancelada: nenhum extrato foi gravado.")});
+        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO")), 0);
+        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 0);
+        EXPECT_TRUE(review.screen->isVisible());
+        responder.clear();
+        watch.reports.clear();
         click(review.button("B_Grava"));
     });
     EXPECT_EQ(responder.texts(), QStringList{Committed});
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), entries);
-    EXPECT_EQ(said, (QStringList{QStringLiteral("Lendo o arquivo..."), QStringLiteral("Preparando os lançamentos do arquivo: 1.000"),
-                                 QStringLiteral("Preparando os lançamentos do arquivo: 2.000"),
-                                 QStringLiteral("Verificando os lançamentos nos cadastros..."),
-                                 QStringLiteral("Verificando os lançamentos nos cadastros: 1.000"),
-                                 QStringLiteral("Verificando os lançamentos nos cadastros: 2.000"),
-                                 QStringLiteral("Gravando os extratos: 1.000 de 2.500 lançamentos"),
-                                 QStringLiteral("Gravando os extratos: 2.000 de 2.500 lançamentos")}));
+    EXPECT_EQ(watch.texts(), (QStringList{QStringLiteral("Gravando os extratos: 0 de 2.500 lançamentos"),
+                                          QStringLiteral("Gravando os extratos: 1.000 de 2.500 lançamentos"),
+                                          QStringLiteral("Gravando os extratos: 2.000 de 2.500 lançamentos"),
+                                          QStringLiteral("Confirmando a gravação no banco de dados...")}));
+    // the bar goes with the count; the database's confirmation comes once every item is written, and
+    // cannot be stopped
+    const QList<std::pair<int, int>> bars{{0, 2500}, {1000, 2500}, {2000, 2500}, {1, 1}};
+    ASSERT_EQ(watch.reports.size(), bars.size());
+    for (qsizetype i = 0; i < bars.size(); ++i) {
+        EXPECT_EQ(watch.reports.at(i).value, bars.at(i).first) << i;
+        EXPECT_EQ(watch.reports.at(i).maximum, bars.at(i).second) << i;
+        EXPECT_EQ(watch.reports.at(i).cancellable, i < 3) << i;
+    }
 }
 
 class ImportDialogTest : public ImportScreensTest

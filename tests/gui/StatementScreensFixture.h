@@ -5,6 +5,7 @@
 // show up.
 #include "DataGrid.h"
 #include "DataSet.h"
+#include "DateEdit.h"
 #include "ScriptedResponder.h"
 #include "SharedServices.h"
 #include "ShellTestApplication.h"
@@ -15,7 +16,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include "DateEdit.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
