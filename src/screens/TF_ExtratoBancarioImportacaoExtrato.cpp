@@ -209,6 +209,7 @@ TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(ImportS
     statusFont.setBold(true);
     statusFont.setPointSizeF(statusFont.pointSizeF() * 1.15);
     L_Status->setFont(statusFont);
+    L_Status->setWordWrap(true); // on a small screen the status takes two lines rather than the totals' room
 
     auto *totals = new QGroupBox(QStringLiteral("Totais"), client);
     totals->setObjectName(QStringLiteral("GB_Totais"));
@@ -225,6 +226,7 @@ TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(ImportS
     totalsLayout->addWidget(L_Credito, 0, 5);
     L_Saldos = valueLabel(QStringLiteral("L_Saldos"), totals);
     L_AvisoSaldos = valueLabel(QStringLiteral("L_AvisoSaldos"), totals);
+    L_Saldos->setWordWrap(true);
     L_AvisoSaldos->setWordWrap(true);
     QPalette warning = L_AvisoSaldos->palette();
     warning.setColor(QPalette::WindowText, QColor(192, 96, 0));
