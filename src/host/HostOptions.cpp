@@ -15,9 +15,11 @@ HostOptions HostOptions::parse(const QStringList &arguments)
     const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")});
     parser.addOptions({database, language, nonModal, createDemo, module, help});
     if (!parser.parse(arguments)) {
-        if (!parser.unknownOptionNames().isEmpty())
-            throw ModuleError(QStringLiteral("Opção desconhecida: %1 (extrato-host --help lista as opções).")
-                                  .arg(parser.unknownOptionNames().constFirst()));
+        if (!parser.unknownOptionNames().isEmpty()) {
+            const QString name = parser.unknownOptionNames().constFirst();
+            throw ModuleError(QStringLiteral("Opção desconhecida: %1%2 (extrato-host --help lista as opções).")
+                                  .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
+        }
         throw ModuleError(parser.errorText());
     }
     HostOptions options;
