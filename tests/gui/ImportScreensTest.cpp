@@ -377,6 +377,116 @@ TEST_P(ImportReviewScreenTest, TheReportButtonShowsTheInconsistencyReportInThePr
     EXPECT_TRUE(report.contains(QStringLiteral("Número de inconsistências encontradas: 2"))) << report.join(u'\n').toStdString();
 }
 
+// Keys as the window system hands them over: each to the control that has the focus then.
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+}
+
+void type(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+}
+
+TEST_P(ImportReviewScreenTest, EveryDayIsReachedByKeysFromAnywhereInTheReview)
+{
+    ScriptedResponder responder;
+    run(origin,
+        file({{QStringLiteral("PIX RECEBIDO"), 25000, QStringLiteral("C"), QStringLiteral("101"), 6},
+              {QStringLiteral("PIX RECEBIDO"), 100, QStringLiteral("C"), QStringLiteral("102"), 7},
+              {QStringLiteral("TARIFA BANC"), 500, QStringLiteral("D"), QStringLiteral("103"), 7},
+              {QStringLiteral("PIX RECEBIDO"), 200, QStringLiteral("C"), QStringLiteral("104"), 8}}),
+        0, [&](Review &review) {
+            const struct
+            {
+                const char *name;
+                QWidget *focused;
+                int key;
+                Qt::KeyboardModifiers modifiers;
+                int day; // the tab shown afterwards
+            } steps[] = {
+                {"Ctrl+Tab from the grid", review.grid(), Qt::Key_Tab, Qt::ControlModifier, 1},
+                {"Ctrl+PgDn from Alterar", review.alterar(), Qt::Key_PageDown, Qt::ControlModifier, 2},
+                {"Ctrl+Tab past the last day", review.grid(), Qt::Key_Tab, Qt::ControlModifier, 0},
+                {"Ctrl+Shift+Tab before the first day", review.tabs(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+                {"Ctrl+PgUp", review.grid(), Qt::Key_PageUp, Qt::ControlModifier, 1},
+                {"Alt+1", review.alterar(), Qt::Key_1, Qt::AltModifier, 0},
+                {"Alt+3", review.grid(), Qt::Key_3, Qt::AltModifier, 2},
+                {"Alt+4 of three days", review.grid(), Qt::Key_4, Qt::AltModifier, 2},
+            };
+            for (const auto &step : steps) {
+                SCOPED_TRACE(step.name);
+                step.focused->setFocus();
+                press(step.key, step.modifiers);
+                EXPECT_EQ(review.tabs()->currentIndex(), step.day);
+                EXPECT_EQ(review.cell(0, StagedLinesModel::Documento).data().toString().trimmed(),
+                          QStringLiteral("10%1").arg(step.day == 0 ? 1 : step.day == 1 ? 2 : 4));
+                // the keyboard goes on in the grid, on the day's first red line
+                EXPECT_EQ(QApplication::focusWidget(), review.grid());
+                const int red = step.day == 1 ? review.rowOf(QStringLiteral("103")) : 0;
+                EXPECT_EQ(review.grid()->currentIndex(), review.cell(red, StagedLinesModel::Historico));
+            }
+            click(review.button("B_Sair"));
+        });
+    EXPECT_TRUE(responder.texts().isEmpty());
+}
+
+TEST_P(ImportReviewScreenTest, ARedLineIsCorrectedByTypingInAnyColumnAndAlterarStaysOnItsDay)
+{
+    ScriptedResponder responder;
+    run(origin,
+        file({{QStringLiteral("TARIFA BANC"), 1590, QStringLiteral("D"), QStringLiteral("101"), 6},
+              {QStringLiteral("TARIFA BANC"), 100, QStringLiteral("D"), QStringLiteral("102"), 7},
+              {QStringLiteral("PIX RECEBIDO"), 200, QStringLiteral("C"), QStringLiteral("103"), 7},
+              {QStringLiteral("TARIFA BANC"), 300, QStringLiteral("D"), QStringLiteral("104"), 7}}),
+        0, [&](Review &review) {
+            review.grid()->setFocus();
+            press(Qt::Key_2, Qt::AltModifier);
+            const int first = review.rowOf(QStringLiteral("102"));
+            const int next = review.rowOf(QStringLiteral("104"));
+            // from the amount of the red line, what is typed goes to its history
+            review.grid()->setCurrentIndex(review.cell(first, StagedLinesModel::Valor));
+            type(QStringLiteral("TARIFA BANCARIA"));
+            // Enter goes on to "Alterar", which Space presses
+            press(Qt::Key_Return);
+            ASSERT_EQ(QApplication::focusWidget(), review.alterar());
+            press(Qt::Key_Space);
+            EXPECT_EQ(stagedHistories(), (QStringList{QStringLiteral("101:TARIFA BANC"), QStringLiteral("102:TARIFA BANCARIA"),
+                                                      QStringLiteral("103:PIX RECEBIDO"), QStringLiteral("104:TARIFA BANC")}));
+            EXPECT_EQ(review.tabs()->currentIndex(), 1) << "the day corrected stays shown";
+            EXPECT_FALSE(review.red(first));
+            EXPECT_EQ(QApplication::focusWidget(), review.grid());
+            EXPECT_EQ(review.grid()->currentIndex(), review.cell(next, StagedLinesModel::Historico)) << "on the next red line";
+
+            // typing on a line that is not red leaves its history alone
+            review.grid()->setCurrentIndex(review.cell(review.rowOf(QStringLiteral("103")), StagedLinesModel::Valor));
+            type(QStringLiteral("X"));
+            EXPECT_FALSE(review.grid()->indexWidget(review.cell(review.rowOf(QStringLiteral("103")), StagedLinesModel::Historico)));
+            responder.queueAnswer(MessageAnswer::Yes);
+            click(review.button("B_Sair"));
+        });
+    EXPECT_TRUE(responder.texts().isEmpty());
+}
+
+TEST_P(ImportReviewScreenTest, AHistoryTypedIsSavedBeforeAnotherDayIsShown)
+{
+    ScriptedResponder responder;
+    run(origin, twoDays(), 0, [&](Review &review) {
+        review.grid()->setFocus();
+        review.grid()->setCurrentIndex(review.cell(review.rowOf(QStringLiteral("101")), StagedLinesModel::Documento));
+        type(QStringLiteral("TARIFA BANCARIA"));
+        // still being typed when the next day is asked for
+        press(Qt::Key_PageDown, Qt::ControlModifier);
+        EXPECT_EQ(review.tabs()->currentIndex(), 1);
+        EXPECT_EQ(review.cell(0, StagedLinesModel::Documento).data().toString().trimmed(), QStringLiteral("103"));
+        EXPECT_EQ(stagedHistories(), (QStringList{QStringLiteral("101:TARIFA BANCARIA"), QStringLiteral("102:PIX RECEBIDO"),
+                                                  QStringLiteral("103:TARIFA BANC")}));
+        click(review.button("B_Sair"));
+    });
+    EXPECT_TRUE(responder.texts().isEmpty());
+}
+
 TEST_P(ImportReviewScreenTest, AFailedCorrectionRollsBackAndReturnsTheLineToEditing)
 {
     ScriptedResponder responder;
