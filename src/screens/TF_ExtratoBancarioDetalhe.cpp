@@ -650,7 +650,9 @@ bool TF_ExtratoBancarioDetalhe::apply(const ItemOutcome &outcome)
 
 void TF_ExtratoBancarioDetalhe::B_GravaClick()
 {
-    ExecutaOnExit();
+    // a date that does not exist keeps the screen open with the focus on it
+    if (!ExecutaOnExit())
+        return;
     Grava();
     if (editingItem()) {
         if (Q_Item->value(itemField(ItemColumn::Historico)).isNull()) {

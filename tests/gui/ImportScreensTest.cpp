@@ -818,6 +818,39 @@ TEST_P(ImportDialogTest, LayoutAndPeriodOptions)
     }
 }
 
+// Tab goes through the dialog in reading order, one stop for each option group whichever option is
+// chosen; from the last control it wraps to the file's path without selecting it, so that what is
+// typed next does not replace it.
+TEST_P(ImportDialogTest, TabFollowsTheReadingOrderWhateverOptionIsChosen)
+{
+    const QString typed = QStringLiteral("/tmp/extrato.ret");
+    QTest::keyClicks(path(), typed);
+    QApplication::setActiveWindow(dialog.get());
+    for (const int layout : {0, 1, 2}) {
+        for (const int period : {0, 1}) {
+            SCOPED_TRACE(QStringLiteral("layout %1, period %2").arg(layout).arg(period).toStdString());
+            click(option("RadioGroup1", layout));
+            click(option("rdgOpcoesImportacao", period));
+            QList<QWidget *> expected{path(), child<QPushButton>(dialog.get(), "b_arquivo"), option("RadioGroup1", layout),
+                                      option("rdgOpcoesImportacao", period)};
+            if (period == 1)
+                expected << date("edtDataInicial") << date("edtDataFinal");
+            path()->setFocus(Qt::TabFocusReason);
+            QList<QWidget *> visited{QApplication::focusWidget()};
+            for (qsizetype stop = 1; stop < expected.size(); ++stop) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                visited << QApplication::focusWidget();
+            }
+            EXPECT_EQ(visited, expected);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), path()) << "wraps to the first control";
+            EXPECT_FALSE(path()->hasSelectedText());
+            EXPECT_EQ(path()->cursorPosition(), typed.size());
+        }
+    }
+    EXPECT_EQ(path()->text(), typed);
+}
+
 TEST_P(ImportDialogTest, InputChecksRefuseInTheirOrderBeforeAnyReaderRuns)
 {
     const struct
