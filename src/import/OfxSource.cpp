@@ -290,17 +290,6 @@ std::optional<StatedBalances> OfxSource::statedBalances() const
     return stated;
 }
 
-qint64 OfxSource::entryCount() const
-{
-    const Period period = m_request.period();
-    qint64 count = 0;
-    for (int i = 0; i < m_reader.Count(); ++i) {
-        if (period.contains(m_reader.Get(i).MovDate))
-            ++count;
-    }
-    return count;
-}
-
 void OfxSource::stageEntries(StagingTables &staging)
 {
     staging.setBalances(m_balances);
@@ -314,6 +303,17 @@ void OfxSource::forEachEntry(const std::function<void(const StatementEntry &)> &
         if (period.contains(m_reader.Get(i).MovDate))
             take(entryOf(m_reader.Get(i)));
     }
+}
+
+qint64 OfxSource::entryCount() const
+{
+    const Period period = m_request.period();
+    qint64 count = 0;
+    for (int i = 0; i < m_reader.Count(); ++i) {
+        if (period.contains(m_reader.Get(i).MovDate))
+            ++count;
+    }
+    return count;
 }
 
 } // namespace importer
