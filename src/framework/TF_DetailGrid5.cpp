@@ -11,7 +11,6 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
-#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScopeGuard>

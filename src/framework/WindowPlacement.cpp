@@ -1,8 +1,8 @@
 #include "WindowPlacement.h"
 
+#include <QLayout>
 #include <QScreen>
 #include <QStyle>
-#include <QLayout>
 #include <QWidget>
 
 #include <algorithm>
