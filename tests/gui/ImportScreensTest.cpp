@@ -443,10 +443,8 @@ TEST_P(ImportReviewScreenTest, ARedLineIsCorrectedByTypingInAnyColumnAndAlterarS
         0, [&](Review &review) {
             review.grid()->setFocus();
             press(Qt::Key_2, Qt::AltModifier);
-            const int first = review.rowOf(QStringLiteral("102"));
-            const int next = review.rowOf(QStringLiteral("104"));
             // from the amount of the red line, what is typed goes to its history
-            review.grid()->setCurrentIndex(review.cell(first, StagedLinesModel::Valor));
+            review.grid()->setCurrentIndex(review.cell(review.rowOf(QStringLiteral("102")), StagedLinesModel::Valor));
             type(QStringLiteral("TARIFA BANCARIA"));
             // Enter goes on to "Alterar", which Space presses
             press(Qt::Key_Return);
@@ -455,9 +453,11 @@ TEST_P(ImportReviewScreenTest, ARedLineIsCorrectedByTypingInAnyColumnAndAlterarS
             EXPECT_EQ(stagedHistories(), (QStringList{QStringLiteral("101:TARIFA BANC"), QStringLiteral("102:TARIFA BANCARIA"),
                                                       QStringLiteral("103:PIX RECEBIDO"), QStringLiteral("104:TARIFA BANC")}));
             EXPECT_EQ(review.tabs()->currentIndex(), 1) << "the day corrected stays shown";
-            EXPECT_FALSE(review.red(first));
+            // the day's lines come again in the database's order: on PostgreSQL a line just written comes last
+            EXPECT_FALSE(review.red(review.rowOf(QStringLiteral("102"))));
             EXPECT_EQ(QApplication::focusWidget(), review.grid());
-            EXPECT_EQ(review.grid()->currentIndex(), review.cell(next, StagedLinesModel::Historico)) << "on the next red line";
+            EXPECT_EQ(review.grid()->currentIndex(), review.cell(review.rowOf(QStringLiteral("104")), StagedLinesModel::Historico))
+                << "on the next red line";
 
             // typing on a line that is not red leaves its history alone
             review.grid()->setCurrentIndex(review.cell(review.rowOf(QStringLiteral("103")), StagedLinesModel::Valor));
