@@ -257,7 +257,8 @@ TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(ImportS
     layout->addLayout(bottom);
 
     setReadingOrder({TabDatas, DBGrid1, btnAlterar});
-    resize(900, 560);
+    // the status and the totals side by side where the screen has room; on a smaller one the status wraps
+    resize(1000, 560);
 
     connectGuarded(btnAlterar, &QPushButton::clicked, this, &TF_ExtratoBancarioImportacaoExtrato::btnAlterarClick);
     connectGuarded(B_Inconsistencia, &QToolButton::clicked, this, &TF_ExtratoBancarioImportacaoExtrato::B_InconsistenciaClick);
