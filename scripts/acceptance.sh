@@ -10,6 +10,13 @@
 #   refusals   an unknown account typed, a credit-card OFX file, a broken file, a file of a reconciled
 #              day and one of a day that has a statement: each message on top, answered with Enter,
 #              the screen usable after it
+#   clerk      dates as people type them: a statement's day and the periods with their slashes, 29/02
+#              typed over a box showing a year without it, 31/02 refused; the second day of a review
+#              reached and corrected by keys, then the first, and the file committed
+#   windows    every window opened by keys, its frame (title bar included) inside the screen of
+#              1600x1000; a 20,000-entry file committed and cancelled from its progress window, with
+#              nothing written
+#   small      the windows scenario on a 1024x768 screen
 #
 #   scripts/acceptance.sh [BUILD_DIR [SCENARIO...]]
 #
@@ -23,8 +30,8 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 shift || true
 scenarios=("$@")
-[ ${#scenarios[@]} -gt 0 ] || scenarios=(readme refusals)
-for tool in Xvfb openbox xdotool xdpyinfo xprop sqlite3; do
+[ ${#scenarios[@]} -gt 0 ] || scenarios=(readme refusals clerk windows small)
+for tool in Xvfb openbox xdotool xdpyinfo xprop xwininfo sqlite3; do
   command -v "$tool" >/dev/null || { echo "acceptance: $tool is missing (scripts/setup-debian.sh --with-screenshots); skipped"; exit 77; }
 done
 [ -x "$build/src/host/extrato-host" ] || { echo "acceptance: $build/src/host/extrato-host not built" >&2; exit 1; }
@@ -81,12 +88,25 @@ expect_active() {
   fail "the keyboard is in '${now:-no window}', not in '$title'"
 }
 
+progress="Andamento da Importação"
+
 # A message box titled KIND ("Erro", "Aviso", "Informação", "Confirmação") has the keyboard, and no
-# progress window is shown over it.
+# progress window is shown beside it.
 expect_message() {
   expect_active "$1"
-  if xdotool search --onlyvisible --name "^Importação de Extrato\$" >/dev/null 2>&1 && [ "${2:-}" != "over-review" ]; then
-    fail "a window 'Importação de Extrato' is shown beside the message"
+  if xdotool search --onlyvisible --name "^$progress\$" >/dev/null 2>&1; then
+    fail "a window '$progress' is shown beside the message"
+  fi
+}
+
+# The frame of the window TITLE, its title bar and borders with it, lies wholly on the screen.
+expect_on_screen() {
+  local title=$1 id left top right bottom width height
+  id=$(window "$title" 10) || fail "no window '$title' to measure"
+  read -r left top right bottom < <(frame_of "$id")
+  read -r width height < <(screen_size)
+  if [ "$left" -lt 0 ] || [ "$top" -lt 0 ] || [ "$right" -gt "$width" ] || [ "$bottom" -gt "$height" ]; then
+    fail "the frame of '$title' ($left,$top to $right,$bottom) is not inside the ${width}x${height} screen"
   fi
 }
 
@@ -145,8 +165,8 @@ leave_host() {
   host_wait 10
 }
 
-# Types a date into the date box that has the keyboard, day first, and leaves it with Tab.
-date_box() { type_text "${1//\//}"; keys Tab; }
+# Types a date into the date box that has the keyboard, as people type it, and leaves it with Tab.
+date_box() { type_text "$1"; keys Tab; }
 
 # From the first date of the browser: the period typed; leaving it lists the account's statements.
 period() { date_box "$1"; date_box "$2"; }
@@ -213,6 +233,31 @@ make_files() {
   printf 'OFXHEADER:100\r\nDATA:OFXSGML\r\n<OFX>\r\n</OFX>\r\n' >"$work/quebrado.ofx"
   ofx_entry CREDIT 20240502 10.00 000401 "DEPOSITO" | ofx_file >"$work/conciliado.ofx"
   ofx_entry CREDIT 20240506 10.00 000402 "DEPOSITO" | ofx_file >"$work/existente.ofx"
+  # two days, each with a history no rule of the bank knows, the second one's below a known line
+  {
+    ofx_entry DEBIT 20241001 -12.90 000501 "TARIFA BANC"
+    ofx_entry CREDIT 20241002 1500.00 000502 "DEPOSITO EM DINHEIRO"
+    ofx_entry DEBIT 20241002 -7.50 000503 "TARIFA XYZ"
+  } | ofx_file >"$work/outubro.ofx"
+  large_file 20000 >"$work/grande.ret"
+}
+
+# A Febraban file of the Bradesco account with ENTRIES known entries spread over September 2024.
+large_file() {
+  local sums
+  sums=$(mktemp "$work/sums.XXXXXX")
+  awk -v entries="$1" -v sums="$sums" 'BEGIN {
+    for (i = 0; i < entries; i++) {
+      cents = 1000 + i
+      if (i % 3 == 0) { type = "C"; history = "DEPOSITO CAIXA"; credits += cents }
+      else { type = "D"; history = "TARIFA BANCARIA"; debits += cents }
+      printf "%-3s%-4s%s%-44s%05d%s%012d%s%-71s%02d092024%018d%s%-7s%-25s%-10s%-10s%-19s\r\n",
+        "237", "", "3", "", 1234, "5", 12345, "6", "", 1 + i % 28, cents, type, "", history, "", 500000 + i, ""
+    }
+    print debits, credits > sums
+  }' >"$sums.entries"
+  febraban_file $(cat "$sums") <"$sums.entries"
+  rm -f "$sums" "$sums.entries"
 }
 
 # ----- scenarios -----
@@ -326,7 +371,7 @@ scenario_readme() {
   keys Return
   keys alt+a
   keys alt+g
-  expect_message "Informação" over-review
+  expect_message "Informação"
   answer_enter "$browser"
   expect_statements 0012345 "02/05/2024 C A 3
 03/05/2024 D A 3
@@ -342,7 +387,7 @@ scenario_readme() {
   window "$review" >/dev/null || fail "the review did not open"
   expect_active "$review"
   keys alt+g
-  expect_message "Informação" over-review
+  expect_message "Informação"
   answer_enter "$browser"
   expect_sql "SELECT COUNT(*) FROM extrato_bancario WHERE data_movimento >= '2024-08-01' AND origem = 'A'" 2
 
@@ -446,6 +491,186 @@ scenario_refusals() {
   step "leave"
   leave_host
   host_running && fail "the host did not end"
+}
+
+scenario_clerk() {
+  start_host
+
+  step "list May of the Bradesco account, the period typed with its slashes"
+  keys Tab
+  type_text "0012345"
+  keys Tab
+  period 01/05/2024 31/05/2024
+  expect_active "$browser"
+
+  step "a statement's day: 31/02 refused, then 29/02 typed over a box showing 2023"
+  keys alt+n
+  expect_active "$entry"
+  date_box 31/03/2023
+  # back into the day, which shows 2023 now
+  keys shift+Tab
+  date_box 31/02/2024
+  expect_message "Erro"
+  answer_enter "$entry"
+  # the day is selected: the two digits typed replace it
+  type_text "29"
+  keys Tab
+  keys alt+g
+  expect_active "$browser"
+  expect_statements 0012345 "29/02/2024 A M 0
+02/05/2024 C A 3
+03/05/2024 D A 3
+06/05/2024 A A 3"
+
+  step "a review's second day reached by keys and corrected from another column, then the first day"
+  keys shift+Tab shift+Tab
+  period 01/10/2024 31/10/2024
+  import_file "$work/outubro.ofx" 1
+  window "$review" >/dev/null || fail "the review did not open"
+  expect_active "$review"
+  # the second day, on its red line below a line the bank's rules know
+  keys ctrl+Tab
+  keys Right
+  type_text "TARIFA BANCARIA"
+  keys Return alt+a
+  expect_active "$review"
+  keys alt+1
+  type_text "TARIFA BANCARIA"
+  keys Return alt+a
+  keys alt+g
+  expect_message "Informação"
+  answer_enter "$browser"
+  expect_sql "SELECT TRIM(i.documento) || ':' || i.codigo_historico_bancario FROM extrato_bancario_item i
+              JOIN extrato_bancario e ON e.id_extrato_bancario = i.id_extrato_bancario
+              WHERE e.data_movimento LIKE '2024-10-%' AND i.codigo_especie_movimento = 'DEB' ORDER BY i.documento" "000501:1
+000503:1"
+
+  step "leave"
+  leave_host
+  host_running && fail "the host did not end"
+}
+
+# The progress window of the commit shows, lies on the screen, and stops the commit at Esc.
+cancel_commit_from_progress() {
+  local id=""
+  keys alt+g
+  for _ in $(seq 500); do
+    id=$(xdotool search --onlyvisible --name "^$progress\$" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && break
+    sleep 0.02
+  done
+  [ -n "$id" ] || fail "the commit of 20,000 entries showed no progress window"
+  expect_on_screen "$progress"
+  xdotool key Escape
+}
+
+scenario_windows() {
+  start_host
+
+  step "the browser"
+  expect_on_screen "$browser"
+
+  step "the account search"
+  keys Tab F3
+  expect_active "$lookup"
+  expect_on_screen "$lookup"
+  type_text "0012345"
+  keys Return
+  expect_active "$browser"
+  keys Tab
+  period 01/05/2024 31/05/2024
+
+  step "the entry screen of a statement with its items"
+  keys Down Down
+  keys alt+a
+  expect_active "$entry"
+  expect_on_screen "$entry"
+  keys Escape
+  expect_active "$browser"
+
+  step "the filter"
+  keys ctrl+f
+  expect_active "Filtro"
+  expect_on_screen "Filtro"
+  keys Escape
+  expect_active "$browser"
+
+  step "the report screen and its preview"
+  keys alt+i
+  expect_active "Imprime Extrato Bancário"
+  expect_on_screen "Imprime Extrato Bancário"
+  keys alt+v
+  window "Visualização" >/dev/null || fail "the preview did not open"
+  expect_active "Visualização"
+  expect_on_screen "Visualização"
+  keys Escape
+  expect_active "Imprime Extrato Bancário"
+  keys Escape
+  expect_active "$browser"
+
+  step "a message"
+  keys shift+Tab shift+Tab shift+Tab
+  type_text "999999"
+  keys Tab
+  expect_message "Erro"
+  expect_on_screen "Erro"
+  answer_enter "$browser"
+  type_text "0012345"
+  keys Tab
+
+  step "the import dialog, the review and its report"
+  period 01/07/2024 31/07/2024
+  keys alt+m
+  expect_active "$import_dialog"
+  expect_on_screen "$import_dialog"
+  type_text "$work/julho.ofx"
+  keys Tab Tab Down
+  keys alt+o
+  window "$review" >/dev/null || fail "the review did not open"
+  expect_active "$review"
+  expect_on_screen "$review"
+  keys alt+i
+  window "Visualização" >/dev/null || fail "the report of the inconsistencies did not open"
+  expect_active "Visualização"
+  expect_on_screen "Visualização"
+  keys Escape
+  expect_active "$review"
+  keys Escape
+  expect_active "$import_dialog"
+  keys Escape
+  expect_active "$browser"
+
+  step "a file of 20,000 entries: its commit cancelled from the progress window, nothing written"
+  keys shift+Tab shift+Tab
+  period 01/09/2024 30/09/2024
+  keys alt+m
+  expect_active "$import_dialog"
+  type_text "$work/grande.ret"
+  keys alt+o
+  window "$review" 120 >/dev/null || fail "the review of 20,000 entries did not open"
+  expect_active "$review"
+  cancel_commit_from_progress
+  expect_message "Informação"
+  answer_enter "$review"
+  expect_sql "SELECT COUNT(*) FROM extrato_bancario WHERE data_movimento LIKE '2024-09-%'" 0
+  # the demo's items, and not one more
+  expect_sql "SELECT COUNT(*) FROM extrato_bancario_item" 16
+  # leaving a review that could be committed asks first
+  keys Escape
+  expect_message "Confirmação"
+  answer_enter "$import_dialog"
+  keys Escape
+  expect_active "$browser"
+
+  step "leave"
+  leave_host
+  host_running && fail "the host did not end"
+}
+
+scenario_small() {
+  desktop_stop
+  desktop_start --window-manager 1024x768 || fail "no display of 1024x768"
+  scenario_windows
 }
 
 make_files

@@ -54,8 +54,8 @@ focused_window() {
   echo "$id"
 }
 shot() { sleep 1; import -window "$1" "$out/$2"; echo "screenshots: $out/$2"; }
-# Types a date into the focused date box, day first, and leaves it with Tab.
-date_box() { type_text "${1//\//}"; keys Tab; }
+# Types a date into the focused date box, as people type it, and leaves it with Tab.
+date_box() { type_text "$1"; keys Tab; }
 
 browser=$(focused_window "Lançamento de Extrato Bancário")
 # the Bradesco account of the demo's first company, and May 2024; leaving the period lists it and

@@ -173,6 +173,10 @@ void DataGrid::showSortOrder(int column, Qt::SortOrder order)
 void DataGrid::fitColumnWidth(int column)
 {
     const GridColumn &definition = m_columns.at(column);
+    if (definition.stretch) {
+        horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
+        return;
+    }
     const int captionWidth = horizontalHeader()->fontMetrics().horizontalAdvance(definition.caption) + 2 * cellPadding;
     int width = definition.width;
     if (width == 0) {

@@ -3,7 +3,8 @@
 #include "CodeCellEdit.h"
 #include "DataGrid.h"
 #include "DataSet.h"
-#include "DateCellEdit.h"
+#include "DateEdit.h"
+#include "MessageService.h"
 #include "TNumEdit.h"
 
 #include <QKeyEvent>
@@ -37,9 +38,13 @@ QWidget *DataGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
         editor = number;
         break;
     }
-    case CellEditor::Date:
-        editor = new DateCellEdit(parent);
+    case CellEditor::Date: {
+        auto *date = new DateEdit(parent);
+        date->setEmptyAllowed(true);
+        date->setCheckedOnLeaving(false); // setModelData checks it
+        editor = date;
         break;
+    }
     case CellEditor::Code: {
         auto *code = new CodeCellEdit(parent);
         // the search opens a window of its own: the grid finishes this editor first
@@ -52,7 +57,7 @@ QWidget *DataGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
         editor = new QLineEdit(parent);
         break;
     }
-    if (column.maxLength > 0 && !qobject_cast<TNumEdit *>(editor) && !qobject_cast<DateCellEdit *>(editor))
+    if (column.maxLength > 0 && !qobject_cast<TNumEdit *>(editor) && !qobject_cast<DateEdit *>(editor))
         editor->setMaxLength(column.maxLength);
     connect(editor, &QLineEdit::textEdited, m_grid, [this, index] { m_grid->beginRowEdit(index); });
     editor->setAutoFillBackground(true);
@@ -66,7 +71,7 @@ void DataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
     if (shown.isValid() && shown.toString() != editorText(editor))
         return;
     const QVariant value = index.data(Qt::EditRole);
-    if (auto *date = qobject_cast<DateCellEdit *>(editor)) {
+    if (auto *date = qobject_cast<DateEdit *>(editor)) {
         date->setDate(value.toDate());
     } else if (auto *number = qobject_cast<TNumEdit *>(editor)) {
         if (value.isNull())
@@ -83,9 +88,17 @@ void DataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
 {
     if (editor->property(shownText).toString() == editorText(editor))
         return; // nothing was typed: the record is left as it is
-    const auto *date = qobject_cast<const DateCellEdit *>(editor);
-    // an empty date mask is no date; a date that is not one goes as typed, to be refused
-    const QVariant value = date && date->isEmpty() ? QVariant() : QVariant(editorText(editor));
+    QVariant value(editorText(editor));
+    if (const auto *date = qobject_cast<const DateEdit *>(editor)) {
+        // an empty box is no date; a date that does not exist is refused as every date box refuses it
+        const DateSections::Reading typed = date->reading();
+        if (typed.refused()) {
+            MessageService::error(typed.refusal);
+            m_grid->refuseCommit(index);
+            return;
+        }
+        value = typed.date.isValid() ? QVariant(typed.date) : QVariant();
+    }
     if (model->setData(index, value))
         editor->setProperty(shownText, editorText(editor));
     else

@@ -30,6 +30,7 @@ struct GridColumn
     QString field;
     QString caption;
     int width = 0;          // in pixels; 0 fits the caption and the values shown
+    bool stretch = false;   // takes the width the other columns leave (a description, a name)
     CellEditor editor = CellEditor::Auto;
     bool readOnly = false;
     bool focusable = true;  // false: the keyboard, Enter and clicks pass the column by

@@ -124,10 +124,7 @@ LookupDialog::LookupDialog(const Options &options, QWidget *parent) : TF_Global_
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(Panel1);
     layout->addWidget(DBGrid1, 1);
-    setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, Word_Search);
-    setTabOrder(Word_Search, RadioMaiuscula);
-    setTabOrder(RadioMaiuscula, DBGrid1);
+    setReadingOrder({ComboBox1, ComboBox2, Word_Search, RadioMaiuscula, RadioMinuscula, RadioIdentico, DBGrid1});
 
     // the dialog's and the grid's menu
     Pesquisar1 = new QAction(this);

@@ -11,7 +11,6 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
-#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScopeGuard>
@@ -61,7 +60,8 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget *parent) : TF_Global_Form5(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // sized to the screen it opens on (WindowPlacement), so it may be resized as well
+    setSizeGripEnabled(true);
 
     Template_Separator1 = addToolSeparator(QStringLiteral("Template_Separator1"));
     B_Novo = addToolButton(QStringLiteral("B_Novo"));
@@ -223,14 +223,7 @@ void TF_DetailGrid5::Cancela()
 
 bool TF_DetailGrid5::ExecutaOnExit()
 {
-    QWidget *focused = focusWidget();
-    if (!focused || focused == this)
-        return true;
-    // leaving the control makes it hand its input over and run its exit handler, once
-    const bool left = takeFocusAway();
-    if (left && focused->isEnabled() && focused->isVisible() && focused->focusPolicy() != Qt::NoFocus)
-        focused->setFocus(Qt::OtherFocusReason);
-    return left;
+    return finishPendingEdit();
 }
 
 void TF_DetailGrid5::showEvent(QShowEvent *event)
@@ -356,8 +349,9 @@ bool TF_DetailGrid5::FormClose()
     if (!MainTable || NO_Update)
         return true;
     const db::DataSet::State state = MainTable->state();
-    if (state == db::DataSet::State::Insert || state == db::DataSet::State::Edit)
-        ExecutaOnExit();
+    // a control that refuses what was typed (a date that does not exist) keeps the screen open
+    if ((state == db::DataSet::State::Insert || state == db::DataSet::State::Edit) && !ExecutaOnExit())
+        return false;
     if (!MainTable->cachedUpdates() || !(MainTable->updatesPending() || RegistroModificado(MainTable)))
         return true;
     switch (MessageService::confirm(StringTable::detailGrid5().text(QStringLiteral("IDS_1")), MessageButtons::YesNoCancel)) {

@@ -1,7 +1,9 @@
 #include "TF_Global_Form5.h"
 
 #include "DataGrid.h"
+#include "DateEdit.h"
 #include "ExceptionHook.h"
+#include "WindowPlacement.h"
 
 #include <QEvent>
 
@@ -11,8 +13,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
@@ -105,6 +107,16 @@ QWidget *TF_Global_Form5::addToolSeparator(const QString &objectName)
     return separator;
 }
 
+void TF_Global_Form5::setReadingOrder(std::initializer_list<QWidget *> controls)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *control : controls) {
+        if (previous)
+            setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
 void TF_Global_Form5::setCommandTexts(std::initializer_list<CommandText> texts)
 {
     for (const CommandText &text : texts) {
@@ -182,6 +194,26 @@ bool TF_Global_Form5::navigateOnEnter(EnterNavigation navigation, QKeyEvent *eve
     return true;
 }
 
+bool TF_Global_Form5::focusNextPrevChild(bool next)
+{
+    QWidget *from = focusWidget();
+    if (!QDialog::focusNextPrevChild(next))
+        return false;
+    QWidget *to = focusWidget();
+    auto *text = qobject_cast<QLineEdit *>(to);
+    if (!from || !text || qobject_cast<DateEdit *>(to))
+        return true;
+    // the window itself stands in its focus chain between the last control and the first
+    for (QWidget *passed = next ? from->nextInFocusChain() : from->previousInFocusChain(); passed && passed != to;
+         passed = next ? passed->nextInFocusChain() : passed->previousInFocusChain()) {
+        if (passed == this) {
+            text->end(false);
+            break;
+        }
+    }
+    return true;
+}
+
 bool TF_Global_Form5::takeFocusAway()
 {
     QWidget *focused = focusWidget();
@@ -189,6 +221,16 @@ bool TF_Global_Form5::takeFocusAway()
         return true;
     focused->clearFocus();
     return focusWidget() != focused;
+}
+
+bool TF_Global_Form5::finishPendingEdit()
+{
+    QWidget *focused = focusWidget();
+    const bool left = takeFocusAway();
+    if (left && focused && focused != this && focused->isEnabled() && focused->isVisible()
+        && focused->focusPolicy() != Qt::NoFocus)
+        focused->setFocus(Qt::OtherFocusReason);
+    return left;
 }
 
 void TF_Global_Form5::closeIf(QCloseEvent *event, const std::function<bool()> &check)
@@ -214,17 +256,13 @@ void TF_Global_Form5::done(int result)
         below->activateWindow();
 }
 
-void TF_Global_Form5::showEvent(QShowEvent *event)
+bool TF_Global_Form5::event(QEvent *event)
 {
-    QDialog::showEvent(event);
-    if (m_centred)
-        return;
-    m_centred = true;
-    if (QScreen *screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    const bool handled = QDialog::event(event);
+    // placed once the screen's own show handling has filled it in, before the window system shows it
+    if (event->type() == QEvent::Show && !event->spontaneous())
+        WindowPlacement::place(this);
+    return handled;
 }
 
 void TF_Global_Form5::changeEvent(QEvent *event)

@@ -22,8 +22,9 @@ enum class EnterNavigation {
     EveryControlIsLeft
 };
 
-// Base of the module's dialogs: a window centred on the screen with a white tool bar across the
-// top to which derived dialogs add their buttons from the left; the controls go in clientArea().
+// Base of the module's dialogs: a window centred on the window it belongs to and wholly on the screen
+// (WindowPlacement), with a white tool bar across the top to which derived dialogs add their buttons
+// from the left; the controls go in clientArea().
 class TF_Global_Form5 : public QDialog
 {
     Q_OBJECT
@@ -45,6 +46,10 @@ protected:
     // A separator in the tool bar, right of the buttons added before.
     QWidget *addToolSeparator(const QString &objectName);
 
+    // Tab goes through the controls in the order given: their reading order. Every button of an
+    // option group is given, so that Tab finds the group where it stands whichever option is chosen.
+    static void setReadingOrder(std::initializer_list<QWidget *> controls);
+
     // A command's caption and hint, set on its tool button and, when it has one, its menu item.
     struct CommandText
     {
@@ -65,6 +70,9 @@ protected:
     // Takes the focus away from the current control so that it finishes a pending edit; false when
     // the control keeps the focus because it refuses its value.
     bool takeFocusAway();
+    // The same, and the control gets the focus back once it has let go of it: it hands its input over
+    // and runs what it does when left, once.
+    bool finishPendingEdit();
 
     // Sets the texts of the active language; runs again at every language change. An override
     // calls its base's first.
@@ -74,8 +82,11 @@ protected:
     // its closeEvent, ends the window when check, run inside the exception guard, allows it.
     void closeIf(QCloseEvent *event, const std::function<bool()> &check);
 
+    // A Tab that wraps around (from the last control to the first, or back) leaves a text field's
+    // text as it is, the cursor at its end: what is typed next is not meant to replace it.
+    bool focusNextPrevChild(bool next) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -85,5 +96,4 @@ private:
     QHBoxLayout *m_buttonRow;
     QWidget *m_clientArea;
     bool m_keyPreview = false;
-    bool m_centred = false;
 };

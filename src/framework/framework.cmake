@@ -2,6 +2,7 @@
 set(framework_dir ${CMAKE_CURRENT_LIST_DIR})
 add_library(extrato_framework STATIC
   ${framework_dir}/DateEdit.cpp ${framework_dir}/DateEdit.h
+  ${framework_dir}/DateSections.cpp ${framework_dir}/DateSections.h
   ${framework_dir}/FormatSettings.cpp ${framework_dir}/FormatSettings.h
   ${framework_dir}/GridTexts.cpp ${framework_dir}/GridTexts.h
   ${framework_dir}/HabilitaControles.cpp ${framework_dir}/HabilitaControles.h
@@ -13,6 +14,7 @@ add_library(extrato_framework STATIC
   ${framework_dir}/TF_Single_Form5.cpp ${framework_dir}/TF_Single_Form5.h
   ${framework_dir}/TFilter5.cpp ${framework_dir}/TFilter5.h
   ${framework_dir}/TNumEdit.cpp ${framework_dir}/TNumEdit.h
+  ${framework_dir}/WindowPlacement.cpp ${framework_dir}/WindowPlacement.h
 )
 target_include_directories(extrato_framework PUBLIC ${framework_dir})
 target_link_libraries(extrato_framework PUBLIC extrato_exception_hook extrato_core Qt6::Widgets Qt6::PrintSupport)

@@ -95,16 +95,24 @@ int runModule(ModuleLibrary &module, QSqlDatabase &session, const HostOptions &o
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    // the arguments are read before any window system is asked for: --help and a wrong call need none
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     HostOptions options;
     try {
-        options = HostOptions::parse(QApplication::arguments());
+        options = HostOptions::parse(arguments);
     } catch (const ModuleError &failure) {
         complain(failure.message());
         QTextStream(stderr) << HostOptions::usage() << Qt::endl;
         return 2;
     }
+    if (options.help) {
+        QTextStream(stdout) << HostOptions::helpText() << Qt::endl;
+        return 0;
+    }
 
+    QApplication application(argc, argv);
     QSqlDatabase session;
     try {
         const erp::DatabaseUrl url = erp::DatabaseUrl::parse(options.databaseUrl);

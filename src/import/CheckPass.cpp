@@ -10,8 +10,8 @@
 
 namespace importer {
 
-CheckPass::CheckPass(db::Connection &connection, InconsistencyRules rules, ImportProgress *progress)
-    : m_connection(connection), m_rules(std::move(rules)), m_progress(progress)
+CheckPass::CheckPass(db::Connection &connection, InconsistencyRules rules, ImportProgress *progress, ImportStep step)
+    : m_connection(connection), m_rules(std::move(rules)), m_progress(progress), m_step(step)
 {
 }
 
@@ -33,7 +33,7 @@ CheckedSet CheckPass::examine(qsizetype expectedRows, const std::function<void(c
     };
     // the list is made once, not grown (and copied) step by step
     set.items.reserve(expectedRows);
-    ProgressCounter checked(m_progress, ImportStep::Checking);
+    ProgressCounter checked(m_progress, m_step, expectedRows);
     StagingQuery(m_connection).forEachRow([&](const StagingRow &row) {
         if (observe)
             observe(row);

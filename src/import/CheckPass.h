@@ -34,7 +34,9 @@ struct CheckedSet
 class CheckPass
 {
 public:
-    CheckPass(db::Connection &connection, InconsistencyRules rules, ImportProgress *progress = nullptr);
+    // progress: where the pass tells how far it is, as the step given (a first check, or a re-check).
+    CheckPass(db::Connection &connection, InconsistencyRules rules, ImportProgress *progress = nullptr,
+              ImportStep step = ImportStep::Checking);
 
     // Reads the staging query, handing each row to observe as it comes (on a thread of its own: observe
     // may touch neither widgets nor the connection). When it has rows: empties the
@@ -50,6 +52,7 @@ private:
     db::Connection &m_connection;
     InconsistencyRules m_rules;
     ImportProgress *m_progress;
+    ImportStep m_step;
 };
 
 } // namespace importer

@@ -37,6 +37,17 @@ public:
         return std::nullopt;
     }
 
+    qint64 entryCount() const override
+    {
+        qint64 count = 0;
+        try {
+            m_file.forEachEntry(m_period, [&count](const StatementEntry &) { ++count; });
+        } catch (const ModuleError &) {
+            // the staging meets the same entry, and stops with what is wrong in it
+        }
+        return count;
+    }
+
     std::optional<StatedBalances> statedBalances() const override
     {
         // the TXT layout states an opening balance only: nothing to compare

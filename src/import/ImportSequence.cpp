@@ -70,9 +70,13 @@ void ImportSequence::stopped()
 RunResult ImportSequence::run(StagedRowObserver *observer)
 {
     auto session = std::make_unique<ImportSession>(m_connection, m_request, m_progress);
+    const auto stoppedByTheUser = [&] {
+        session.reset();
+        stopped();
+        return RunResult{RunOutcome::Stopped, Notice{MessageKind::Information, QStringLiteral("Importação cancelada: nada foi gravado.")},
+                         nullptr};
+    };
 
-    if (m_progress)
-        m_progress->advance(ImportStep::Reading, 0, 0);
     QFile file(m_request.filePath);
     openFile(file);
     // The OFX reader reads the file by its name, so the statements' copy of it is read from the same open
@@ -84,6 +88,7 @@ RunResult ImportSequence::run(StagedRowObserver *observer)
     int stagedCount = 0;
     FileNotes notes;
     try {
+        beginStep(m_progress, ImportStep::Reading);
         const std::unique_ptr<StatementSource> source = makeSource(m_traits, bytes, m_connection, m_request);
         if (const std::optional<QString> refusal = source->readFile())
             return {RunOutcome::Stopped, Notice{MessageKind::Error, *refusal}, nullptr};
@@ -93,7 +98,8 @@ RunResult ImportSequence::run(StagedRowObserver *observer)
         staging.empty();
         if (fileStaysOnServer)
             staging.stageFile(readerReadsFile ? file.readAll() : bytes);
-        staging.setProgress(m_progress);
+        if (m_progress)
+            staging.setProgress(m_progress, source->entryCount());
         try {
             source->stageEntries(staging);
         } catch (const ModuleError &) {
@@ -104,24 +110,25 @@ RunResult ImportSequence::run(StagedRowObserver *observer)
         staging.finish();
         stagedCount = staging.stagedCount();
     } catch (const ImportStopped &) {
-        session.reset();
-        stopped();
-        return {RunOutcome::Stopped, std::nullopt, nullptr};
+        return stoppedByTheUser();
     }
     if (fileStaysOnServer)
         bytes = QByteArray(); // not held while the check's rows are
 
-    if (m_progress)
-        m_progress->advance(ImportStep::Checking, 0, 0);
     CheckPass pass(m_connection,
                    InconsistencyRules({m_traits.bankRule, QString::fromUtf8(m_traits.bankRuleSolution),
                                        m_request.sequencialContaCorrente, m_traits.bankSuffixA(m_request.bankCode),
                                        m_traits.bankSuffixB(m_request.bankCode)}),
                    m_progress);
-    CheckedSet checked = pass.examine(stagedCount, [observer](const StagingRow &row) {
-        if (observer)
-            observer->staged(row);
-    });
+    CheckedSet checked;
+    try {
+        checked = pass.examine(stagedCount, [observer](const StagingRow &row) {
+            if (observer)
+                observer->staged(row);
+        });
+    } catch (const ImportStopped &) {
+        return stoppedByTheUser();
+    }
     if (checked.rows == 0) {
         if (m_traits.ofxOutcomes && stagedCount > 0)
             return {RunOutcome::Stopped, Notice{MessageKind::Error, QStringLiteral("Estrutura do Arquivo inválida! ")}, nullptr};

@@ -53,7 +53,7 @@ class ImportSequence
 public:
     ImportSequence(db::Connection &connection, const ImportRequest &request, ReaderKind reader);
 
-    // Where the run reports how far it is; the user may stop it while it reads and stages.
+    // Where the run reports how far it is; the user may stop it while it reads, stages and checks.
     void setProgress(ImportProgress *progress) { m_progress = progress; }
     RunResult run(StagedRowObserver *observer = nullptr);
 

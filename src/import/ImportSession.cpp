@@ -258,7 +258,7 @@ ImportSession::CheckResult ImportSession::checkStaged()
     InconsistencyTable(m_connection).clear();
     const QString suffix = QStringLiteral(" e Banco ") + m_request.bankCode + QStringLiteral(". ");
     CheckPass pass(m_connection, InconsistencyRules({0, QString(), m_request.sequencialContaCorrente, suffix, suffix}),
-                   m_progress);
+                   m_progress, ImportStep::Rechecking);
     CheckedSet checked = pass.examine(m_items.size());
     if (!checked.conciliatedDays.isEmpty()) {
         keepChecked(checked);
@@ -297,6 +297,8 @@ ImportSession::CommitResult ImportSession::commitStaged(CommitScope scope)
         // workstation's commit of the same account has ended by then, and what it wrote is seen here.
         if (m_connection.inTransaction())
             m_connection.commit();
+        // the step begins before the lock is waited for; its count is of the items written
+        beginStep(m_progress, ImportStep::Committing, m_items.size());
         lockAccounts();
         if (const std::optional<QDate> day = firstStagedDayWithStatement(m_connection, account); day && wholeFile) {
             desfazTransacao();
@@ -361,11 +363,16 @@ ImportSession::CommitResult ImportSession::commitStaged(CommitScope scope)
         }
         writer.finish();
         QVector<RememberedCorrection> remembered = rememberInCommit();
+        beginStep(m_progress, ImportStep::Confirming);
         m_connection.commit();
         m_remembered = std::move(remembered);
     } catch (const ConnectionLost &) {
         m_written = {};
         throw;
+    } catch (const ImportStopped &) {
+        m_written = {};
+        desfazTransacao();
+        return {CommitOutcome::Stopped, Notice{MessageKind::Information, QStringLiteral("Gravação cancelada: nenhum extrato foi gravado.")}};
     } catch (const ModuleError &error) {
         m_written = {};
         desfazTransacao();

@@ -111,14 +111,14 @@ public:
     // with its warning, when a staged day is conciliated.
     CheckResult recheck();
 
-    enum class CommitOutcome { Refused, Failed, Committed };
+    enum class CommitOutcome { Refused, Stopped, Failed, Committed };
     using CommitResult = StepResult<CommitOutcome>;
     // What a commit writes: every staged day, or only the days on which the account has no statement (the others
     // stay as they are; a day that got one from another workstation meanwhile is left out too).
     enum class CommitScope { WholeFile, NewDaysOnly };
     // Every row of the staging query as the last check read it becomes an item of the header of its
     // account and day, created when missing, all in one transaction (B_GravaClick), with the remembered
-    // corrections' rules.
+    // corrections' rules. Stopped by the user (the progress), nothing is written.
     CommitResult commit(CommitScope scope = CommitScope::WholeFile);
     // The staged days on which the account already has a statement, each compared with it; read without locks,
     // for the question asked before the commit.

@@ -310,4 +310,15 @@ void OfxSource::forEachEntry(const std::function<void(const StatementEntry &)> &
     }
 }
 
+qint64 OfxSource::entryCount() const
+{
+    const Period period = m_request.period();
+    qint64 count = 0;
+    for (int i = 0; i < m_reader.Count(); ++i) {
+        if (period.contains(m_reader.Get(i).MovDate))
+            ++count;
+    }
+    return count;
+}
+
 } // namespace importer

@@ -44,6 +44,7 @@ public:
     ~OfxSource() override;
 
     std::optional<QString> readFile() override;
+    qint64 entryCount() const override;
     void stageEntries(StagingTables &staging) override;
     std::optional<StatedBalances> statedBalances() const override;
     QVector<RepeatedTransaction> repeatedTransactions() const override;

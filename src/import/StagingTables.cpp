@@ -137,8 +137,8 @@ void StagingTables::stage(const StatementEntry &entry)
         throw failureOfLine(error);
     }
     ++m_staged;
-    if (m_progress && !m_progress->count())
-        throw ImportStopped();
+    if (m_progress)
+        m_progress->count();
 }
 
 void StagingTables::finish()

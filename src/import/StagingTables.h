@@ -35,8 +35,9 @@ public:
     // with its line, after the entries before it were staged as if each had been written on its own.
     void finish();
     int stagedCount() const { return m_staged; }
-    // Where the staged count is reported; a stop asked for there ends the staging with ImportStopped.
-    void setProgress(ImportProgress *progress) { m_progress.emplace(progress, ImportStep::Staging); }
+    // Where the staged count of total entries is reported, from now on; a stop asked for there ends the
+    // staging with ImportStopped.
+    void setProgress(ImportProgress *progress, qint64 total) { m_progress.emplace(progress, ImportStep::Staging, total); }
 
     // The text of the reader's insert: the whole statement; the table with its columns; the values of
     // one entry.

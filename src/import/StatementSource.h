@@ -20,6 +20,8 @@ public:
 
     // The text of the error with which the reader refuses the file, if it does; the sequence rolls back then.
     virtual std::optional<QString> readFile() = 0;
+    // After readFile: how many entries stageEntries stages, all going well (it tells how far the staging is).
+    virtual qint64 entryCount() const = 0;
     virtual void stageEntries(StagingTables &staging) = 0;
     // After readFile: the balances the file states, for the user to compare; nothing for a layout that states none.
     virtual std::optional<StatedBalances> statedBalances() const { return std::nullopt; }

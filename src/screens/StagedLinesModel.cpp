@@ -45,7 +45,7 @@ int StagedLinesModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-bool StagedLinesModel::marked(int row) const
+bool StagedLinesModel::isMarked(int row) const
 {
     const QChar marker = m_lines.at(row).inconsistencia;
     return marker == u'E' || marker == u'I';
@@ -73,7 +73,7 @@ QVariant StagedLinesModel::data(const QModelIndex &index, int role) const
         }
         break;
     case Qt::ForegroundRole:
-        if (marked(index.row()))
+        if (isMarked(index.row()))
             return inconsistentColour();
         break;
     case Qt::BackgroundRole:

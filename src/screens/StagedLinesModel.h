@@ -27,6 +27,8 @@ public:
     const importer::StagedLine &line(int row) const { return m_lines.at(row); }
 
     void setHistoryEditable(bool editable);
+    // A line with an inconsistency of its own, drawn red.
+    bool isMarked(int row) const;
 
     // The change cache: the rows whose history was typed over, in row order, and what was typed.
     QList<int> changedRows() const;
@@ -40,8 +42,6 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    bool marked(int row) const;
-
     QVector<importer::StagedLine> m_lines;
     QHash<int, QString> m_typed;
     bool m_historyEditable = true;

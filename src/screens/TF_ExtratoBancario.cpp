@@ -18,9 +18,7 @@
 #include "TF_PesquisaGlobal5.h"
 #include "UpdateSql.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QGridLayout>
@@ -88,7 +86,7 @@ QLabel *value(const char *name, QWidget *parent)
     return label;
 }
 
-QDateEdit *dateField(const char *name, QWidget *parent)
+DateEdit *dateField(const char *name, QWidget *parent)
 {
     auto *date = new DateEdit(parent);
     date->setObjectName(QLatin1String(name));
@@ -243,10 +241,7 @@ void TF_ExtratoBancario::buildFilterPanel()
     connectGuarded(Edit_Conta, &QLineEdit::textEdited, this, [this](const QString &text) { m_conta.edited(text); });
     connectGuarded(b_Conta, &QToolButton::clicked, this, &TF_ExtratoBancario::b_ContaClick);
     Edit_Conta->installEventFilter(this);
-    AdrockDateTimeEdit2->installEventFilter(this);
-    setTabOrder(CB_Empresa, Edit_Conta);
-    setTabOrder(Edit_Conta, AdrockDateTimeEdit1);
-    setTabOrder(AdrockDateTimeEdit1, AdrockDateTimeEdit2);
+    connectGuarded(AdrockDateTimeEdit2, &DateEdit::dateConfirmed, this, &TF_ExtratoBancario::refresh);
 }
 
 void TF_ExtratoBancario::buildList()
@@ -279,7 +274,7 @@ void TF_ExtratoBancario::buildList()
             B_AlteraClick();
     });
     clientArea()->layout()->addWidget(DBGrid1);
-    setTabOrder(AdrockDateTimeEdit2, DBGrid1);
+    setReadingOrder({CB_Empresa, Edit_Conta, AdrockDateTimeEdit1, AdrockDateTimeEdit2, DBGrid1});
 }
 
 QVariant TF_ExtratoBancario::empresaSelecionada() const
@@ -331,8 +326,6 @@ bool TF_ExtratoBancario::eventFilter(QObject *watched, QEvent *event)
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             if (watched == Edit_Conta)
                 ExceptionHook::guard([this] { Edit_ContaExit(); });
-            else if (watched == AdrockDateTimeEdit2 && !AdrockDateTimeEdit2->calendarWidget()->isVisible())
-                ExceptionHook::guard([this] { refresh(); });
         }
     } else if (event->type() == QEvent::KeyPress && watched == Edit_Conta
                && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
@@ -410,7 +403,9 @@ void TF_ExtratoBancario::B_LocalizaClick()
     {
         // the field being left may resolve the account and refresh: the list is opened once, below
         const QScopedValueRollback leaving(m_leavingFields, true);
-        TF_EntryGrid5::B_LocalizaClick();
+        // a date box that refuses what was typed keeps the focus: nothing is listed
+        if (!takeFocusAway())
+            return;
     }
     refresh();
     if (!MainTable->isEmpty())

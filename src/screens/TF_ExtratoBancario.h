@@ -9,7 +9,7 @@
 
 class DataGrid;
 class QComboBox;
-class QDateEdit;
+class DateEdit;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -53,8 +53,8 @@ public:
     QLabel *L_BancoDescricao;
     QLabel *L_Agencia;
     QLabel *L_AgenciaDescricao;
-    QDateEdit *AdrockDateTimeEdit1;
-    QDateEdit *AdrockDateTimeEdit2;
+    DateEdit *AdrockDateTimeEdit1;
+    DateEdit *AdrockDateTimeEdit2;
     DataGrid *DBGrid1;
     QToolButton *B_Importar;
     QToolButton *B_DesfazerConciliacao;

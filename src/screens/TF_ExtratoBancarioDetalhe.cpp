@@ -20,7 +20,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -85,6 +84,8 @@ TF_ExtratoBancarioDetalhe::TF_ExtratoBancarioDetalhe(QWidget *parent)
 
     buildHeader();
     buildItems();
+    // every item column whole where the screen has room; on a smaller one the description gives way
+    resize(1120, 560);
 
     Q_Item->setBeforeHandler(db::DataSet::BeforeEvent::Insert, [this] { return Q_ItemBeforeInsert(); });
     Q_Item->setBeforeHandler(db::DataSet::BeforeEvent::Post, [this] { return Q_ItemBeforePost(); });
@@ -149,7 +150,7 @@ void TF_ExtratoBancarioDetalhe::buildHeader()
     layout->setSpacing(0);
     layout->addWidget(panel);
 
-    connectGuarded(Edit_Data, &QDateEdit::dateChanged, this, [this](const QDate &date) {
+    connectGuarded(Edit_Data, &DateEdit::dateChanged, this, [this](const QDate &date) {
         if (Edit_Data->isReadOnly() || !MainTable)
             return;
         if (MainTable->state() == db::DataSet::State::Insert || MainTable->state() == db::DataSet::State::Edit)
@@ -166,8 +167,9 @@ void TF_ExtratoBancarioDetalhe::buildItems()
         return grid;
     };
     Column origem(itemField(ItemColumn::Origem), QStringLiteral("Origem"), 90, CellEditor::Text, true);
-    Column descricao(itemField(ItemColumn::Descricao), QStringLiteral("Descrição"), 260, CellEditor::Text, true);
+    Column descricao(itemField(ItemColumn::Descricao), QStringLiteral("Descrição"), 0, CellEditor::Text, true);
     descricao.focusable = false;
+    descricao.stretch = true;
     Column documento(itemField(ItemColumn::Documento), QStringLiteral("Documento"), 110, CellEditor::Text);
     documento.maxLength = 80;
     Column valor(itemField(ItemColumn::Valor), QStringLiteral("Valor"), 120, CellEditor::Number);
@@ -182,10 +184,7 @@ void TF_ExtratoBancarioDetalhe::buildItems()
                             code(ItemColumn::ObjetoCusto, QStringLiteral("Obj. Custo"), 90),
                             code(ItemColumn::Cliente, QStringLiteral("Cliente"), 0)});
     view_Itens->setDataSet(Q_Item);
-    int width = 0;
-    for (int column = 0; column < view_Itens->columnCount(); ++column)
-        width += view_Itens->columnWidth(column);
-    view_Itens->setMinimumSize(width + view_Itens->frameWidth() * 2, 320);
+    view_Itens->setMinimumHeight(240);
     view_Itens->setAlternatingRowColors(true);
     QPalette stripes = view_Itens->palette();
     stripes.setColor(QPalette::AlternateBase, QColor(0xF4, 0xF4, 0xF4));
@@ -234,10 +233,7 @@ void TF_ExtratoBancarioDetalhe::buildItems()
     items->addWidget(view_Itens, 1);
     items->addLayout(buttons);
     static_cast<QVBoxLayout *>(clientArea()->layout())->addLayout(items, 1);
-    setTabOrder(Edit_Data, view_Itens);
-    setTabOrder(view_Itens, b_Adiciona);
-    setTabOrder(b_Adiciona, b_Modifica);
-    setTabOrder(b_Modifica, b_Exclui);
+    setReadingOrder({Edit_Data, view_Itens, b_Adiciona, b_Modifica, b_Exclui});
 }
 
 // ----- show and close -----
@@ -277,11 +273,10 @@ void TF_ExtratoBancarioDetalhe::FormShow()
     Q_Item->setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), MainTable->value(QStringLiteral("ID_EXTRATO_BANCARIO")));
     Q_Item->open();
 
+    HabilitaControles(this, true);
     Edit_Data->setReadOnly(!novo);
     Edit_Data->setFocusPolicy(novo ? Qt::StrongFocus : Qt::NoFocus);
     showAsReadOnly(Edit_Data, !novo);
-
-    HabilitaControles(this, true);
     const bool conciliado = MainTable->value(Situacao).toString() == QLatin1String("C");
     setItemActionsAvailable(!conciliado);
     Grava1->setEnabled(B_Grava->isEnabled());
@@ -328,6 +323,9 @@ bool TF_ExtratoBancarioDetalhe::headerStored() const
 
 void TF_ExtratoBancarioDetalhe::saveHeader()
 {
+    // a date being typed into the header is the header's; refused, the action stops with nothing written
+    if (focusWidget() == Edit_Data && !ExecutaOnExit())
+        throw Abort();
     Grava();
     Altera();
 }
@@ -652,7 +650,9 @@ bool TF_ExtratoBancarioDetalhe::apply(const ItemOutcome &outcome)
 
 void TF_ExtratoBancarioDetalhe::B_GravaClick()
 {
-    ExecutaOnExit();
+    // a date that does not exist keeps the screen open with the focus on it
+    if (!ExecutaOnExit())
+        return;
     Grava();
     if (editingItem()) {
         if (Q_Item->value(itemField(ItemColumn::Historico)).isNull()) {

@@ -9,7 +9,7 @@
 #include <QVariant>
 
 class DataGrid;
-class QDateEdit;
+class DateEdit;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -45,7 +45,7 @@ public:
     QLineEdit *Edit_NomeBanco;
     QLineEdit *Edit_CodigoAgencia;
     QLineEdit *Edit_NomeAgencia;
-    QDateEdit *Edit_Data;
+    DateEdit *Edit_Data;
     QGroupBox *RG_Situacao;
     QRadioButton *RB_Aberto;
     QRadioButton *RB_Conciliado;

@@ -11,9 +11,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -70,7 +72,8 @@ protected:
     }
 };
 
-// The grid finishes a history being typed before the correction reads it.
+// The grid finishes a history being typed before the correction reads it; typing on a red line
+// types over its history, whatever cell of the line the cursor is in.
 class DayGrid : public QTableView
 {
 public:
@@ -83,7 +86,42 @@ public:
             closeEditor(editor, QAbstractItemDelegate::NoHint);
         }
     }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QModelIndex history = currentIndex().siblingAtColumn(StagedLinesModel::Historico);
+        const auto *lines = static_cast<const StagedLinesModel *>(model());
+        const bool typing = !event->text().isEmpty() && event->text().front().isPrint()
+            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (typing && state() != EditingState && history.isValid() && currentIndex() != history
+            && lines->isMarked(history.row()) && (lines->flags(history) & Qt::ItemIsEditable)) {
+            setCurrentIndex(history);
+            if (edit(history, AnyKeyPressed, event))
+                return;
+        }
+        QTableView::keyPressEvent(event);
+    }
 };
+
+// The tab a day key chooses among count tabs (current the chosen one), or -1 for another key.
+int dayTabOfKey(const QKeyEvent *event, int current, int count)
+{
+    if (count == 0)
+        return -1;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    const bool next = (modifiers == Qt::ControlModifier && (key == Qt::Key_Tab || key == Qt::Key_PageDown));
+    const bool previous = (modifiers == Qt::ControlModifier && key == Qt::Key_PageUp)
+        || (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && (key == Qt::Key_Backtab || key == Qt::Key_Tab));
+    if (next)
+        return (current + 1) % count;
+    if (previous)
+        return (current + count - 1) % count;
+    if (modifiers == Qt::AltModifier && key >= Qt::Key_1 && key <= Qt::Key_9 && key - Qt::Key_1 < count)
+        return key - Qt::Key_1;
+    return -1;
+}
 
 QLabel *captionLabel(const QString &text, QWidget *parent)
 {
@@ -171,6 +209,7 @@ TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(ImportS
     statusFont.setBold(true);
     statusFont.setPointSizeF(statusFont.pointSizeF() * 1.15);
     L_Status->setFont(statusFont);
+    L_Status->setWordWrap(true); // on a small screen the status takes two lines rather than the totals' room
 
     auto *totals = new QGroupBox(QStringLiteral("Totais"), client);
     totals->setObjectName(QStringLiteral("GB_Totais"));
@@ -187,6 +226,7 @@ TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(ImportS
     totalsLayout->addWidget(L_Credito, 0, 5);
     L_Saldos = valueLabel(QStringLiteral("L_Saldos"), totals);
     L_AvisoSaldos = valueLabel(QStringLiteral("L_AvisoSaldos"), totals);
+    L_Saldos->setWordWrap(true);
     L_AvisoSaldos->setWordWrap(true);
     QPalette warning = L_AvisoSaldos->palette();
     warning.setColor(QPalette::WindowText, QColor(192, 96, 0));
@@ -216,15 +256,16 @@ TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(ImportS
     layout->addLayout(gridRow, 1);
     layout->addLayout(bottom);
 
-    setTabOrder(DBGrid1, btnAlterar);
-    resize(900, 560);
+    setReadingOrder({TabDatas, DBGrid1, btnAlterar});
+    // the status and the totals side by side where the screen has room; on a smaller one the status wraps
+    resize(1000, 560);
 
     connectGuarded(btnAlterar, &QPushButton::clicked, this, &TF_ExtratoBancarioImportacaoExtrato::btnAlterarClick);
     connectGuarded(B_Inconsistencia, &QToolButton::clicked, this, &TF_ExtratoBancarioImportacaoExtrato::B_InconsistenciaClick);
     connectGuarded(B_Grava, &QToolButton::clicked, this, &TF_ExtratoBancarioImportacaoExtrato::B_GravaClick);
     connectGuarded(TabDatas, &QTabBar::currentChanged, this, [this](int tab) {
         if (tab >= 0)
-            AbreMovimentoDia(TabDatas->tabData(tab).toDate());
+            dayChosen(tab);
     });
 }
 
@@ -272,9 +313,11 @@ void TF_ExtratoBancarioImportacaoExtrato::HabilitaBotao()
     MontaAbasDatas();
 }
 
+// The days again; the day shown stays shown while it is staged, otherwise the first is.
 void TF_ExtratoBancarioImportacaoExtrato::MontaAbasDatas()
 {
     const QVector<importer::StagedDay> days = m_session.stagedDays();
+    QDate shown;
     {
         const QSignalBlocker quiet(TabDatas);
         while (TabDatas->count() > 0)
@@ -283,23 +326,88 @@ void TF_ExtratoBancarioImportacaoExtrato::MontaAbasDatas()
         for (const importer::StagedDay &day : days) {
             const int tab = TabDatas->addTab(format.formatDate(day.data));
             TabDatas->setTabData(tab, day.data);
+            if (day.data == m_shownDay)
+                shown = day.data;
         }
-        TabDatas->setCurrentIndex(days.isEmpty() ? -1 : 0);
+        if (shown.isNull() && !days.isEmpty())
+            shown = days.first().data;
     }
     DBGrid1->setVisible(true);
     btnAlterar->setVisible(true);
-    if (days.isEmpty())
+    if (shown.isNull()) {
+        TabDatas->setCurrentIndex(-1);
         m_lines->setLines({});
-    else
-        AbreMovimentoDia(days.first().data);
+        return;
+    }
+    selectTabOf(shown);
+    AbreMovimentoDia(shown);
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::selectTabOf(const QDate &day)
+{
+    const QSignalBlocker quiet(TabDatas);
+    for (int tab = 0; tab < TabDatas->count(); ++tab) {
+        if (TabDatas->tabData(tab).toDate() == day)
+            TabDatas->setCurrentIndex(tab);
+    }
 }
 
 void TF_ExtratoBancarioImportacaoExtrato::AbreMovimentoDia(const QDate &day)
 {
+    m_shownDay = day;
     m_lines->setLines(m_session.linesOf(day));
     fitColumns();
     if (m_lines->rowCount() > 0)
-        DBGrid1->setCurrentIndex(m_lines->index(0, StagedLinesModel::Historico));
+        DBGrid1->setCurrentIndex(m_lines->index(nextRedLine(0), StagedLinesModel::Historico));
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::dayChosen(int tab)
+{
+    const QDate day = TabDatas->tabData(tab).toDate();
+    static_cast<DayGrid *>(DBGrid1)->finishEditing();
+    if (m_lines->changedRows().isEmpty()) {
+        AbreMovimentoDia(day);
+        return;
+    }
+    // what was typed on the day left is saved as "Alterar" saves it; refused, that day stays shown
+    auto stayOnTheDayLeft = qScopeGuard([this] { selectTabOf(m_shownDay); });
+    if (!saveCorrection())
+        return;
+    stayOnTheDayLeft.dismiss();
+    m_shownDay = day;
+    HabilitaBotao();
+}
+
+int TF_ExtratoBancarioImportacaoExtrato::nextRedLine(int row) const
+{
+    const int rows = m_lines->rowCount();
+    for (int line = row; line < rows; ++line) {
+        if (m_lines->isMarked(line))
+            return line;
+    }
+    for (int line = 0; line < std::min(row, rows); ++line) {
+        if (m_lines->isMarked(line))
+            return line;
+    }
+    return std::clamp(row, 0, std::max(rows - 1, 0));
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::goToLine(int row)
+{
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+    if (m_lines->rowCount() > 0)
+        DBGrid1->setCurrentIndex(m_lines->index(row, StagedLinesModel::Historico));
+}
+
+bool TF_ExtratoBancarioImportacaoExtrato::FormKeyPress(QKeyEvent *event)
+{
+    const int tab = dayTabOfKey(event, TabDatas->currentIndex(), TabDatas->count());
+    if (tab < 0)
+        return TF_Single_Form5::FormKeyPress(event);
+    if (tab != TabDatas->currentIndex())
+        TabDatas->setCurrentIndex(tab);
+    goToLine(nextRedLine(0));
+    return true;
 }
 
 void TF_ExtratoBancarioImportacaoExtrato::fitColumns()
@@ -348,8 +456,11 @@ bool TF_ExtratoBancarioImportacaoExtrato::saveCorrection()
 
 void TF_ExtratoBancarioImportacaoExtrato::btnAlterarClick()
 {
-    if (saveCorrection())
-        HabilitaBotao();
+    const int corrected = std::max(DBGrid1->currentIndex().row(), 0);
+    if (!saveCorrection())
+        return;
+    HabilitaBotao();
+    goToLine(nextRedLine(corrected));
 }
 
 void TF_ExtratoBancarioImportacaoExtrato::B_InconsistenciaClick()

@@ -19,6 +19,11 @@ class ImportSession;
 // "Importação de Extrato": the review of a staged import, day by day, with the correction of a
 // line's history and its re-check, the inconsistency report, and the commit of the staged lines as
 // statements. Everything it does to the data goes through the import session.
+//
+// Keys, from anywhere in it: Ctrl+Tab or Ctrl+PgDn the next day, Ctrl+Shift+Tab or Ctrl+PgUp the one
+// before, Alt+1 to Alt+9 the n-th day; each puts the keyboard on the day's first red line. Typing on a
+// red line types over its history, whatever column the cursor is in. A history typed and not yet
+// saved is saved (as "Alterar" saves it) before another day is shown.
 class TF_ExtratoBancarioImportacaoExtrato : public TF_Single_Form5
 {
     Q_OBJECT
@@ -44,6 +49,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool FormKeyPress(QKeyEvent *event) override;
     // The window's close button leaves as "&Sair" does.
     void reject() override;
 
@@ -52,11 +58,19 @@ private:
     bool saveCorrection();
     void MontaAbasDatas();
     void AbreMovimentoDia(const QDate &day);
+    // The day of a tab chosen, by a key or a click.
+    void dayChosen(int tab);
+    void selectTabOf(const QDate &day);
+    // The first red line from row on (from the top when none follows), or row when the day has none.
+    int nextRedLine(int row) const;
+    // The keyboard on the line's history.
+    void goToLine(int row);
     void showTotals();
     void fitColumns();
 
     importer::ImportSession &m_session;
     std::function<void()> m_inconsistencyReport;
+    QDate m_shownDay;
 
     QTabBar *TabDatas;
     QTableView *DBGrid1;

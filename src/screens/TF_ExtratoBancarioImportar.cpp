@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -92,7 +91,7 @@ QGroupBox *optionGroup(const QString &objectName, const QString &title, const QS
     return group;
 }
 
-QDateEdit *dateBox(const QString &objectName, QWidget *parent)
+DateEdit *dateBox(const QString &objectName, QWidget *parent)
 {
     auto *box = new DateEdit(parent);
     box->setObjectName(objectName);
@@ -160,11 +159,8 @@ TF_ExtratoBancarioImportar::TF_ExtratoBancarioImportar(ImportOrigin origin, QWid
     layout->addLayout(options);
     layout->addStretch();
 
-    setTabOrder(edArquivo, b_arquivo);
-    setTabOrder(b_arquivo, m_layouts->button(0));
-    setTabOrder(m_layouts->button(0), m_periodOptions->button(0));
-    setTabOrder(m_periodOptions->button(0), edtDataInicial);
-    setTabOrder(edtDataInicial, edtDataFinal);
+    setReadingOrder({edArquivo, b_arquivo, m_layouts->button(0), m_layouts->button(1), m_layouts->button(2),
+                     m_periodOptions->button(0), m_periodOptions->button(1), edtDataInicial, edtDataFinal});
 
     connectGuarded(b_arquivo, &QPushButton::clicked, this, &TF_ExtratoBancarioImportar::b_arquivoClick);
     connectGuarded(B_LayoutTXT, &QToolButton::clicked, this, &TF_ExtratoBancarioImportar::B_LayoutTXTClick);
@@ -232,7 +228,7 @@ void TF_ExtratoBancarioImportar::rdgOpcoesImportacaoClick()
 {
     const QDate today = QDate::currentDate();
     const bool onlyPeriod = m_periodOptions->checkedId() == 1;
-    for (QDateEdit *box : {edtDataInicial, edtDataFinal}) {
+    for (DateEdit *box : {edtDataInicial, edtDataFinal}) {
         box->setDate(today);
         box->setEnabled(onlyPeriod);
     }
@@ -297,6 +293,9 @@ importer::ImportRequest TF_ExtratoBancarioImportar::importRequest() const
 
 void TF_ExtratoBancarioImportar::SpeedButton2Click()
 {
+    // a date box that refuses what was typed keeps the focus: nothing runs
+    if (!finishPendingEdit())
+        return;
     const importer::ImportRequest request = importRequest();
     Sequencial_Conta_Corrente = request.sequencialContaCorrente;
     ImportProgressDialog progress;

@@ -6,7 +6,7 @@
 
 
 class QButtonGroup;
-class QDateEdit;
+class DateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -69,8 +69,8 @@ private:
     QButtonGroup *m_layouts;
     QGroupBox *rdgOpcoesImportacao;
     QButtonGroup *m_periodOptions;
-    QDateEdit *edtDataInicial;
-    QDateEdit *edtDataFinal;
+    DateEdit *edtDataInicial;
+    DateEdit *edtDataFinal;
     QToolButton *B_LayoutTXT;
 };
 

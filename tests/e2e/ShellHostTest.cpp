@@ -20,6 +20,7 @@ struct HostRun
 {
     int exitCode = -1;
     QString errors;
+    QString output;
 };
 
 HostRun runHost(const QStringList &arguments)
@@ -31,7 +32,7 @@ HostRun runHost(const QStringList &arguments)
         host.waitForFinished();
         ADD_FAILURE() << "extrato-host did not finish";
     }
-    return {host.exitCode(), QString::fromUtf8(host.readAllStandardError())};
+    return {host.exitCode(), QString::fromUtf8(host.readAllStandardError()), QString::fromUtf8(host.readAllStandardOutput())};
 }
 
 struct UsageCase
@@ -57,6 +58,19 @@ TEST(HostArgumentsTest, WrongArgumentsAreRefusedWithTheUsageAndCode2)
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.errors.contains(usageCase.complaint)) << run.errors.toStdString();
         EXPECT_TRUE(run.errors.contains(QStringLiteral("uso: extrato-host --db URL"))) << run.errors.toStdString();
+    }
+}
+
+TEST(HostArgumentsTest, HelpListsEveryOptionAndRunsNothing)
+{
+    for (const char *help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        const HostRun run = runHost({QString::fromLatin1(help)});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+        for (const char *option : {"--db URL", "--language N", "--non-modal", "--create-demo", "--module CAMINHO", "--help",
+                                   "1 português (o padrão), 2 espanhol, 3 inglês", "Códigos de saída"})
+            EXPECT_TRUE(run.output.contains(QString::fromUtf8(option))) << option << "\n" << run.output.toStdString();
     }
 }
 

@@ -1,8 +1,8 @@
 #include "CodeCellEdit.h"
 #include "DataGrid.h"
-#include "DateCellEdit.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
+#include "DateEdit.h"
 #include "ScriptedResponder.h"
 #include "TF_Single_Form5.h"
 #include "TNumEdit.h"
@@ -131,22 +131,20 @@ TEST_P(DataGridTest, EachColumnEditsWithItsOwnEditor)
     EXPECT_EQ(amount->text(), QStringLiteral("12,50"));
     press(Qt::Key_Escape);
 
-    auto *date = qobject_cast<DateCellEdit *>(edit(1, "data"));
+    auto *date = qobject_cast<DateEdit *>(edit(1, "data"));
     ASSERT_NE(date, nullptr);
     EXPECT_EQ(date->text(), QStringLiteral("07/05/2024"));
-    // digits fill the mask; an impossible date is refused with its message and stays in edit
+    // the screens' date box: a date that does not exist is refused with its message and stays in edit
     ScriptedResponder messages;
-    date->selectAll();
-    type(QStringLiteral("31022024"));
+    type(QStringLiteral("31/02/2024"));
     press(Qt::Key_Return);
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("'31/02/2024' não é um valor válido para o campo data.")});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("A data 31/02/2024 não existe: fevereiro de 2024 tem 29 dias.")});
     EXPECT_EQ(focused(), date);
-    date->selectAll();
-    press(Qt::Key_Backspace);
+    press(Qt::Key_Delete);
     press(Qt::Key_Return);
-    EXPECT_TRUE(dataSet.value(QStringLiteral("data")).isNull()) << "an empty mask is no date";
+    EXPECT_TRUE(dataSet.value(QStringLiteral("data")).isNull()) << "an emptied box is no date";
     edit(1, "data");
-    type(QStringLiteral("31122024"));
+    type(QStringLiteral("31/12/2024"));
     press(Qt::Key_Return);
     EXPECT_EQ(dataSet.value(QStringLiteral("data")).toDate(), QDate(2024, 12, 31));
 

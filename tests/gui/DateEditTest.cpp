@@ -1,6 +1,10 @@
 #include "DateEdit.h"
 
+#include "ScriptedResponder.h"
+
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -9,76 +13,187 @@
 
 namespace {
 
-// A shown window with the date box and a control after it.
-struct BoxAndNext : QWidget
+// A shown dialog with a control before the date box and one after it.
+struct BoxBetweenTwo : QDialog
 {
-    BoxAndNext()
+    BoxBetweenTwo()
     {
         auto *layout = new QVBoxLayout(this);
+        layout->addWidget(before);
         layout->addWidget(date);
         layout->addWidget(next);
         show();
+        activateWindow();
     }
+    QLineEdit *before = new QLineEdit(this);
     DateEdit *date = new DateEdit(this);
     QLineEdit *next = new QLineEdit(this);
 };
 
-// Whole dates typed over the one shown, day first, then the box left with Tab.
-TEST(DateEditTest, ADayTheShownMonthLacksWaitsForTheMonthTypedAfterIt)
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
+
+// Tab out of the box; a refusal is told once the focus change is over.
+void leaveWithTab(QWidget *box)
+{
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+}
+
+const QString Format = QStringLiteral("dd/MM/yyyy");
+
+// Typed over the date shown with real keys, then left with Tab: the date the box takes, or the
+// refusal that keeps the focus in it with what was typed.
+TEST(DateEditTest, ADateTypedAsPeopleTypeItIsTakenAsTypedOrRefusedWithTheReason)
 {
     const struct
     {
         QDate shown;
         const char *typed;
-        QDate left; // the date once the box is left
+        QDate date;          // null: refused
+        const char *refusal; // the message of a refusal
     } cases[] = {
-        {QDate(2024, 6, 30), "31072024", QDate(2024, 7, 31)},
-        {QDate(2024, 4, 10), "31032023", QDate(2023, 3, 31)},
-        {QDate(2024, 11, 15), "31122024", QDate(2024, 12, 31)},
-        {QDate(2024, 6, 30), "15012025", QDate(2025, 1, 15)},
-        {QDate(2024, 2, 10), "31032024", QDate(2024, 3, 31)},
-        {QDate(2023, 2, 10), "30042023", QDate(2023, 4, 30)},
-        {QDate(2024, 2, 10), "03022024", QDate(2024, 2, 3)},
-        // no such day: cut to the month's last, as the box always did
-        {QDate(2024, 6, 30), "31062024", QDate(2024, 6, 30)},
-        {QDate(2024, 6, 30), "29022023", QDate(2023, 2, 28)},
-        {QDate(2024, 6, 30), "29022024", QDate(2024, 2, 29)},
+        {QDate(2023, 6, 10), "15/09/2022", QDate(2022, 9, 15), ""},
+        {QDate(2023, 6, 10), "15092022", QDate(2022, 9, 15), ""},
+        {QDate(2023, 6, 10), "15/9/2022", QDate(2022, 9, 15), ""},
+        {QDate(2023, 6, 10), "01/05/2024", QDate(2024, 5, 1), ""},
+        {QDate(2023, 6, 10), "31/05/2024", QDate(2024, 5, 31), ""},
+        {QDate(2023, 3, 10), "29/02/2024", QDate(2024, 2, 29), ""},
+        {QDate(2023, 3, 10), "29022024", QDate(2024, 2, 29), ""},
+        {QDate(2024, 6, 30), "31072024", QDate(2024, 7, 31), ""},
+        {QDate(2024, 1, 10), "31/02/2024", QDate(), "A data 31/02/2024 não existe: fevereiro de 2024 tem 29 dias."},
+        {QDate(2024, 1, 10), "31022024", QDate(), "A data 31/02/2024 não existe: fevereiro de 2024 tem 29 dias."},
+        {QDate(2024, 1, 10), "00/05/2024", QDate(), "A data 00/05/2024 não existe: não há dia 00."},
+        {QDate(2023, 3, 10), "29/02", QDate(), "A data 29/02/2023 não existe: fevereiro de 2023 tem 28 dias."},
+        {QDate(2024, 1, 10), "15/09/22", QDate(), "A data 15/09/22 está incompleta: digite o ano com os quatro algarismos."},
     };
-    BoxAndNext window;
+    BoxBetweenTwo window;
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     DateEdit *date = window.date;
-    QLineEdit *next = window.next;
-    EXPECT_EQ(date->displayFormat(), QStringLiteral("dd/MM/yyyy"));
-    EXPECT_TRUE(date->calendarPopup());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
+        ScriptedResponder messages;
         date->setDate(c.shown);
         date->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(date, QLatin1String(c.typed));
-        QTest::keyClick(date, Qt::Key_Tab);
-        EXPECT_TRUE(next->hasFocus());
-        EXPECT_EQ(date->date(), c.left);
-        EXPECT_EQ(date->text(), c.left.toString(QStringLiteral("dd/MM/yyyy")));
+        QTest::keyClicks(date, QString::fromUtf8(c.typed));
+        const QString typed = date->text();
+        leaveWithTab(date);
+        if (c.date.isValid()) {
+            EXPECT_TRUE(messages.texts().isEmpty());
+            EXPECT_EQ(focused(), window.next);
+            EXPECT_EQ(date->date(), c.date);
+            EXPECT_EQ(date->text(), c.date.toString(Format));
+        } else {
+            EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_EQ(messages.messages().constFirst().kind, MessageKind::Error);
+            EXPECT_EQ(focused(), date) << "the focus stays in the box";
+            EXPECT_EQ(date->date(), c.shown) << "never another date";
+            EXPECT_EQ(date->text(), typed) << "what was typed stays to be corrected";
+            QTest::keyClick(date, Qt::Key_Escape); // back to the date shown, for the next case
+        }
     }
+}
 
-    // left while the day still waits for its month: the last valid date stays
-    date->setDate(QDate(2024, 6, 30));
+// After a refusal the wrong section is selected: the digits typed next replace it.
+TEST(DateEditTest, ARefusedDateIsCorrectedInTheSectionItNames)
+{
+    BoxBetweenTwo window;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ScriptedResponder messages;
+    DateEdit *date = window.date;
+    date->setDate(QDate(2024, 1, 10));
     date->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(date, QStringLiteral("31"));
-    QTest::keyClick(date, Qt::Key_Tab);
-    EXPECT_EQ(date->date(), QDate(2024, 6, 30));
-    EXPECT_EQ(date->text(), QStringLiteral("30/06/2024"));
+    QTest::keyClicks(date, QStringLiteral("31/02/2024"));
+    leaveWithTab(date);
+    EXPECT_EQ(messages.texts().size(), 1);
+    ASSERT_EQ(focused(), date);
+    EXPECT_EQ(date->selectedText(), QStringLiteral("31"));
+    QTest::keyClicks(date, QStringLiteral("29"));
+    leaveWithTab(date);
+    EXPECT_EQ(focused(), window.next);
+    EXPECT_EQ(date->date(), QDate(2024, 2, 29));
+}
 
-    // a lone 3 while February is shown, left as it is or closed with the separator: the 3rd
-    for (const char *typed : {"3", "3/"}) {
-        SCOPED_TRACE(typed);
-        date->setDate(QDate(2024, 2, 10));
-        date->setFocus(Qt::TabFocusReason);
-        date->setSelectedSection(QDateTimeEdit::DaySection);
-        QTest::keyClicks(date, QLatin1String(typed));
-        QTest::keyClick(date, Qt::Key_Tab);
-        EXPECT_EQ(date->date(), QDate(2024, 2, 3));
-    }
+// Tab and Shift+Tab stop once at the box, whatever was typed into it; the day is selected however
+// the box is entered.
+TEST(DateEditTest, TabAndShiftTabLeaveTheBoxAtOnce)
+{
+    BoxBetweenTwo window;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    DateEdit *date = window.date;
+    date->setDate(QDate(2024, 6, 15));
+    window.before->setFocus();
+    QTest::keyClick(window.before, Qt::Key_Tab);
+    ASSERT_EQ(focused(), date);
+    EXPECT_EQ(date->selectedText(), QStringLiteral("15"));
+    QTest::keyClicks(date, QStringLiteral("0107"));
+    leaveWithTab(date);
+    EXPECT_EQ(focused(), window.next);
+    EXPECT_EQ(date->date(), QDate(2024, 7, 1));
+
+    QTest::keyClick(window.next, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focused(), date);
+    EXPECT_EQ(date->selectedText(), QStringLiteral("01"));
+    QTest::keyClick(date, Qt::Key_Right);
+    EXPECT_EQ(date->selectedText(), QStringLiteral("07"));
+    QTest::keyClick(date, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), window.before);
+}
+
+// Esc drops what was typed and shows the date the box holds; with nothing typed, Esc is the window's.
+TEST(DateEditTest, EscDropsWhatWasTypedBeforeItReachesTheWindow)
+{
+    BoxBetweenTwo window;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    DateEdit *date = window.date;
+    date->setDate(QDate(2024, 6, 15));
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date, QStringLiteral("3102"));
+    QTest::keyClick(date, Qt::Key_Escape);
+    EXPECT_EQ(date->text(), QStringLiteral("15/06/2024"));
+    EXPECT_TRUE(window.isVisible());
+    QTest::keyClick(date, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(date->date(), QDate(2024, 6, 15));
+}
+
+// F4 and Alt+Down open the calendar on the date shown: Enter takes the date picked, Esc leaves the
+// box as it was; the keyboard is back in the box either way.
+TEST(DateEditTest, F4OrAltDownOpensTheCalendar)
+{
+    BoxBetweenTwo window;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    DateEdit *date = window.date;
+    date->setDate(QDate(2024, 6, 15));
+    date->setFocus(Qt::TabFocusReason);
+    QDate changedTo;
+    QObject::connect(date, &DateEdit::dateChanged, date, [&changedTo](const QDate &to) { changedTo = to; });
+
+    QTest::keyClick(date, Qt::Key_F4);
+    auto *calendar = date->findChild<QCalendarWidget *>(QStringLiteral("calendar"));
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 6, 15));
+    QTest::keyClick(focused(), Qt::Key_Right);
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(date->date(), QDate(2024, 6, 16));
+    EXPECT_EQ(changedTo, QDate(2024, 6, 16));
+    EXPECT_EQ(window.focusWidget(), date);
+
+    window.activateWindow(); // as the window system does once the popup is gone
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(date, Qt::Key_Down, Qt::AltModifier);
+    calendar = date->findChild<QCalendarWidget *>(QStringLiteral("calendar"));
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(calendar->isVisible());
+    QTest::keyClick(focused(), Qt::Key_Right);
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(date->date(), QDate(2024, 6, 16));
+    EXPECT_EQ(window.focusWidget(), date);
 }
 
 // A point of the box's text where a click leaves the cursor at position.
@@ -103,42 +218,23 @@ TEST(DateEditTest, AClickOnASectionSelectsItSoThatTheDigitsTypedReplaceIt)
         QDate left;
     } cases[] = {
         {1, "01", QDate(2024, 6, 1)},
-        {0, "3", QDate(2024, 6, 3)},
+        {0, "3/", QDate(2024, 6, 3)},
         {4, "07", QDate(2024, 7, 15)},
         {8, "2023", QDate(2023, 6, 15)},
     };
-    BoxAndNext window;
+    BoxBetweenTwo window;
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     DateEdit *date = window.date;
-    QLineEdit *next = window.next;
-    auto *text = date->findChild<QLineEdit *>();
-    ASSERT_NE(text, nullptr);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         date->setDate(QDate(2024, 6, 15));
-        next->setFocus();
-        QTest::mouseClick(text, Qt::LeftButton, {}, pointOf(text, c.clickedAt));
-        EXPECT_TRUE(date->hasFocus());
-        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(c.typed));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        window.next->setFocus();
+        QTest::mouseClick(date, Qt::LeftButton, {}, pointOf(date, c.clickedAt));
+        ASSERT_EQ(focused(), date);
+        QTest::keyClicks(date, QLatin1String(c.typed));
+        leaveWithTab(date);
         EXPECT_EQ(date->date(), c.left);
     }
-}
-
-// Entered backwards from the next control, the box takes a whole date typed day first, as with Tab.
-TEST(DateEditTest, ShiftTabIntoTheBoxSelectsTheDaySoThatAWholeDateIsTyped)
-{
-    BoxAndNext window;
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    DateEdit *date = window.date;
-    QLineEdit *next = window.next;
-    date->setDate(QDate(2024, 6, 15));
-    next->setFocus();
-    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
-    ASSERT_TRUE(date->hasFocus());
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("01072024"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(date->date(), QDate(2024, 7, 1));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The import dialog and the review screen with real widgets: a file of each reader imported, corrected
 // and committed, the refusals of the review, and what the dialog does before any reader runs.
+#include "DateEdit.h"
+#include "ImportProgressDialog.h"
 #include "ImportReviewDriver.h"
 #include "ImportTestFixture.h"
 #include "ScriptedResponder.h"
@@ -12,13 +14,12 @@
 #include "TF_Preview.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QProgressDialog>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -106,7 +107,7 @@ protected:
     {
         int reviews = 0;
         shelltest::ModalAnswerer answerer([&](QWidget *modal) {
-            if (qobject_cast<QProgressDialog *>(modal))
+            if (modal->objectName() == QLatin1String("ImportProgress"))
                 return; // a long run's progress goes by itself
             auto *screen = qobject_cast<TF_ExtratoBancarioImportacaoExtrato *>(modal);
             if (!screen) {
@@ -376,6 +377,116 @@ TEST_P(ImportReviewScreenTest, TheReportButtonShowsTheInconsistencyReportInThePr
     EXPECT_TRUE(report.contains(QStringLiteral("Número de inconsistências encontradas: 2"))) << report.join(u'\n').toStdString();
 }
 
+// Keys as the window system hands them over: each to the control that has the focus then.
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+}
+
+void type(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+}
+
+TEST_P(ImportReviewScreenTest, EveryDayIsReachedByKeysFromAnywhereInTheReview)
+{
+    ScriptedResponder responder;
+    run(origin,
+        file({{QStringLiteral("PIX RECEBIDO"), 25000, QStringLiteral("C"), QStringLiteral("101"), 6},
+              {QStringLiteral("PIX RECEBIDO"), 100, QStringLiteral("C"), QStringLiteral("102"), 7},
+              {QStringLiteral("TARIFA BANC"), 500, QStringLiteral("D"), QStringLiteral("103"), 7},
+              {QStringLiteral("PIX RECEBIDO"), 200, QStringLiteral("C"), QStringLiteral("104"), 8}}),
+        0, [&](Review &review) {
+            const struct
+            {
+                const char *name;
+                QWidget *focused;
+                int key;
+                Qt::KeyboardModifiers modifiers;
+                int day; // the tab shown afterwards
+            } steps[] = {
+                {"Ctrl+Tab from the grid", review.grid(), Qt::Key_Tab, Qt::ControlModifier, 1},
+                {"Ctrl+PgDn from Alterar", review.alterar(), Qt::Key_PageDown, Qt::ControlModifier, 2},
+                {"Ctrl+Tab past the last day", review.grid(), Qt::Key_Tab, Qt::ControlModifier, 0},
+                {"Ctrl+Shift+Tab before the first day", review.tabs(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+                {"Ctrl+PgUp", review.grid(), Qt::Key_PageUp, Qt::ControlModifier, 1},
+                {"Alt+1", review.alterar(), Qt::Key_1, Qt::AltModifier, 0},
+                {"Alt+3", review.grid(), Qt::Key_3, Qt::AltModifier, 2},
+                {"Alt+4 of three days", review.grid(), Qt::Key_4, Qt::AltModifier, 2},
+            };
+            for (const auto &step : steps) {
+                SCOPED_TRACE(step.name);
+                step.focused->setFocus();
+                press(step.key, step.modifiers);
+                EXPECT_EQ(review.tabs()->currentIndex(), step.day);
+                EXPECT_EQ(review.cell(0, StagedLinesModel::Documento).data().toString().trimmed(),
+                          QStringLiteral("10%1").arg(step.day == 0 ? 1 : step.day == 1 ? 2 : 4));
+                // the keyboard goes on in the grid, on the day's first red line
+                EXPECT_EQ(QApplication::focusWidget(), review.grid());
+                const int red = step.day == 1 ? review.rowOf(QStringLiteral("103")) : 0;
+                EXPECT_EQ(review.grid()->currentIndex(), review.cell(red, StagedLinesModel::Historico));
+            }
+            click(review.button("B_Sair"));
+        });
+    EXPECT_TRUE(responder.texts().isEmpty());
+}
+
+TEST_P(ImportReviewScreenTest, ARedLineIsCorrectedByTypingInAnyColumnAndAlterarStaysOnItsDay)
+{
+    ScriptedResponder responder;
+    run(origin,
+        file({{QStringLiteral("TARIFA BANC"), 1590, QStringLiteral("D"), QStringLiteral("101"), 6},
+              {QStringLiteral("TARIFA BANC"), 100, QStringLiteral("D"), QStringLiteral("102"), 7},
+              {QStringLiteral("PIX RECEBIDO"), 200, QStringLiteral("C"), QStringLiteral("103"), 7},
+              {QStringLiteral("TARIFA BANC"), 300, QStringLiteral("D"), QStringLiteral("104"), 7}}),
+        0, [&](Review &review) {
+            review.grid()->setFocus();
+            press(Qt::Key_2, Qt::AltModifier);
+            // from the amount of the red line, what is typed goes to its history
+            review.grid()->setCurrentIndex(review.cell(review.rowOf(QStringLiteral("102")), StagedLinesModel::Valor));
+            type(QStringLiteral("TARIFA BANCARIA"));
+            // Enter goes on to "Alterar", which Space presses
+            press(Qt::Key_Return);
+            ASSERT_EQ(QApplication::focusWidget(), review.alterar());
+            press(Qt::Key_Space);
+            EXPECT_EQ(stagedHistories(), (QStringList{QStringLiteral("101:TARIFA BANC"), QStringLiteral("102:TARIFA BANCARIA"),
+                                                      QStringLiteral("103:PIX RECEBIDO"), QStringLiteral("104:TARIFA BANC")}));
+            EXPECT_EQ(review.tabs()->currentIndex(), 1) << "the day corrected stays shown";
+            // the day's lines come again in the database's order: on PostgreSQL a line just written comes last
+            EXPECT_FALSE(review.red(review.rowOf(QStringLiteral("102"))));
+            EXPECT_EQ(QApplication::focusWidget(), review.grid());
+            EXPECT_EQ(review.grid()->currentIndex(), review.cell(review.rowOf(QStringLiteral("104")), StagedLinesModel::Historico))
+                << "on the next red line";
+
+            // typing on a line that is not red leaves its history alone
+            review.grid()->setCurrentIndex(review.cell(review.rowOf(QStringLiteral("103")), StagedLinesModel::Valor));
+            type(QStringLiteral("X"));
+            EXPECT_FALSE(review.grid()->indexWidget(review.cell(review.rowOf(QStringLiteral("103")), StagedLinesModel::Historico)));
+            responder.queueAnswer(MessageAnswer::Yes);
+            click(review.button("B_Sair"));
+        });
+    EXPECT_TRUE(responder.texts().isEmpty());
+}
+
+TEST_P(ImportReviewScreenTest, AHistoryTypedIsSavedBeforeAnotherDayIsShown)
+{
+    ScriptedResponder responder;
+    run(origin, twoDays(), 0, [&](Review &review) {
+        review.grid()->setFocus();
+        review.grid()->setCurrentIndex(review.cell(review.rowOf(QStringLiteral("101")), StagedLinesModel::Documento));
+        type(QStringLiteral("TARIFA BANCARIA"));
+        // still being typed when the next day is asked for
+        press(Qt::Key_PageDown, Qt::ControlModifier);
+        EXPECT_EQ(review.tabs()->currentIndex(), 1);
+        EXPECT_EQ(review.cell(0, StagedLinesModel::Documento).data().toString().trimmed(), QStringLiteral("103"));
+        EXPECT_EQ(stagedHistories(), (QStringList{QStringLiteral("101:TARIFA BANCARIA"), QStringLiteral("102:PIX RECEBIDO"),
+                                                  QStringLiteral("103:TARIFA BANC")}));
+        click(review.button("B_Sair"));
+    });
+    EXPECT_TRUE(responder.texts().isEmpty());
+}
+
 TEST_P(ImportReviewScreenTest, AFailedCorrectionRollsBackAndReturnsTheLineToEditing)
 {
     ScriptedResponder responder;
@@ -471,14 +582,70 @@ TEST_P(ImportReviewScreenTest, LeavingAsksWhileTheCommitIsPossibleAndRollsBack)
 }
 
 // The progress window of the run, while there is one.
-QProgressDialog *progressWindow()
+// The window of a run's progress, while one is shown.
+QDialog *progressWindow()
 {
-    for (QWidget *widget : QApplication::allWidgets()) {
-        if (auto *progress = qobject_cast<QProgressDialog *>(widget))
-            return progress;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("ImportProgress") && widget->isVisible())
+            return qobject_cast<QDialog *>(widget);
     }
     return nullptr;
 }
+
+// What the progress windows of the runs say at each report, with their bar; "Cancelar" pressed at the
+// first report whose text begins as cancelAt. The windows show at once.
+class ProgressWatch
+{
+public:
+    struct Report
+    {
+        QString text;
+        int value;
+        int maximum;
+        bool cancellable;
+    };
+
+    ProgressWatch()
+    {
+        ImportProgressDialog::setShowAfter(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
+        m_timer.start(0);
+    }
+    ~ProgressWatch() { ImportProgressDialog::setShowAfter(DefaultShowAfter); }
+
+    QString cancelAt;
+    QList<Report> reports;
+
+    QStringList texts() const
+    {
+        QStringList said;
+        for (const Report &report : reports)
+            said << report.text;
+        return said;
+    }
+
+private:
+    static constexpr qint64 DefaultShowAfter = 500;
+
+    void look()
+    {
+        QDialog *window = progressWindow();
+        if (!window)
+            return;
+        const QString text = window->findChild<QLabel *>(QStringLiteral("L_Etapa"))->text();
+        if (!reports.isEmpty() && reports.last().text == text)
+            return;
+        const auto *bar = window->findChild<QProgressBar *>(QStringLiteral("PB_Andamento"));
+        auto *cancel = window->findChild<QPushButton *>(QStringLiteral("B_Cancelar"));
+        reports << Report{text, bar->value(), bar->maximum(), cancel->isEnabled()};
+        if (!cancelAt.isEmpty() && text.startsWith(cancelAt)) {
+            cancelAt.clear();
+            click(cancel);
+        }
+    }
+
+    QTimer m_timer;
+};
 
 // The balances the file states stand beside the totals; a closing balance the entries do not give is a warning that
 // leaves "Grava" enabled.
@@ -513,7 +680,7 @@ TEST_P(ImportScreensTest, TheBalancesOfTheFileAreShownAndADisagreementLeavesTheC
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 2);
 }
 
-TEST_P(ImportScreensTest, ALongRunShowsHowFarItIsAndStopsWhenTheUserCancels)
+TEST_P(ImportScreensTest, ALongRunShowsHowFarItIsAndStopsWhenTheUserCancelsWithNothingWritten)
 {
     // the registers of the generated files: bank 341, agency 0123-5, account 54321-0
     addAgency(1, 341, QStringLiteral("0123"), QStringLiteral("5"));
@@ -529,50 +696,75 @@ TEST_P(ImportScreensTest, ALongRunShowsHowFarItIsAndStopsWhenTheUserCancels)
     const int entries = 2500;
     const QString path = writeFile(QStringLiteral("grande.ret"),
                                    StatementFileGenerator::generate(StatementFileGenerator::Layout::Febraban, entries));
+    const QString nothingImported = QStringLiteral("Importação cancelada: nada foi gravado.");
 
-    // what the progress window says, and a press of its button once the staging has begun
-    QStringList said;
-    bool cancel = true;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        QProgressDialog *progress = progressWindow();
-        if (!progress)
-            return;
-        if (said.isEmpty() || said.last() != progress->labelText())
-            said << progress->labelText();
-        if (cancel && progress->labelText().startsWith(QStringLiteral("Preparando"))) {
-            auto *button = progress->findChild<QPushButton *>();
-            ASSERT_NE(button, nullptr);
-            click(button);
-        }
-    });
-    watcher.start(0);
+    // stopped while the file's entries are staged, and while they are checked
+    const struct
+    {
+        const char *cancelAt;
+        QStringList said;
+    } stops[] = {
+        {"Preparando os lançamentos do arquivo: 1.000",
+         {QStringLiteral("Lendo o arquivo..."), QStringLiteral("Preparando os lançamentos do arquivo: 0 de 2.500 lançamentos"),
+          QStringLiteral("Preparando os lançamentos do arquivo: 1.000 de 2.500 lançamentos")}},
+        {"Verificando os lançamentos nos cadastros: 1.000",
+         {QStringLiteral("Lendo o arquivo..."), QStringLiteral("Preparando os lançamentos do arquivo: 0 de 2.500 lançamentos"),
+          QStringLiteral("Preparando os lançamentos do arquivo: 1.000 de 2.500 lançamentos"),
+          QStringLiteral("Preparando os lançamentos do arquivo: 2.000 de 2.500 lançamentos"),
+          QStringLiteral("Verificando os lançamentos nos cadastros: 0 de 2.500 lançamentos"),
+          QStringLiteral("Verificando os lançamentos nos cadastros: 1.000 de 2.500 lançamentos")}},
+    };
+    bool first = true;
+    for (const auto &stop : stops) {
+        SCOPED_TRACE(stop.cancelAt);
+        ProgressWatch watch;
+        watch.cancelAt = QString::fromUtf8(stop.cancelAt);
+        ScriptedResponder responder;
+        if (first)
+            run(origin, path, 0, {}, 0);
+        else
+            runAgain({}, 0);
+        first = false;
+        EXPECT_EQ(responder.texts(), QStringList{nothingImported});
+        EXPECT_EQ(watch.texts(), stop.said);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(progressWindow(), nullptr);
+        EXPECT_FALSE(database->connection().inTransaction());
+        // the generic reader commits each staged entry; a stopped run leaves none of them
+        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 0);
+    }
 
+    // the commit stopped while it writes the items, then let go to its end
+    ProgressWatch watch;
     ScriptedResponder responder;
-    run(origin, path, 0, {}, 0);
-    EXPECT_TRUE(responder.texts().isEmpty());
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(progressWindow(), nullptr);
-    EXPECT_FALSE(database->connection().inTransaction());
-    // the generic reader commits each staged entry; a stopped run leaves none of them
-    EXPECT_EQ(count(QStringLiteral("VERTA_FIN.TEMP_EXTRATO_BANCARIO")), 0);
-    EXPECT_EQ(said, (QStringList{QStringLiteral("Lendo o arquivo..."), QStringLiteral("Preparando os lançamentos do arquivo: 1.000")}));
-
-    said.clear();
-    cancel = false;
     runAgain([&](Review &review) {
         EXPECT_EQ(review.text("L_Lancamentos"), QString::number(entries));
+        watch.reports.clear();
+        watch.cancelAt = QStringLiteral("Gravando os extratos: 1.000");
+        click(review.button("B_Grava"));
+        EXPECT_EQ(responder.texts(), QStringList{QStringLiteral("Gravação cancelada: nenhum extrato foi gravado.")});
+        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO")), 0);
+        EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 0);
+        EXPECT_TRUE(review.screen->isVisible());
+        responder.clear();
+        watch.reports.clear();
         click(review.button("B_Grava"));
     });
     EXPECT_EQ(responder.texts(), QStringList{Committed});
     EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), entries);
-    EXPECT_EQ(said, (QStringList{QStringLiteral("Lendo o arquivo..."), QStringLiteral("Preparando os lançamentos do arquivo: 1.000"),
-                                 QStringLiteral("Preparando os lançamentos do arquivo: 2.000"),
-                                 QStringLiteral("Verificando os lançamentos nos cadastros..."),
-                                 QStringLiteral("Verificando os lançamentos nos cadastros: 1.000"),
-                                 QStringLiteral("Verificando os lançamentos nos cadastros: 2.000"),
-                                 QStringLiteral("Gravando os extratos: 1.000 de 2.500 lançamentos"),
-                                 QStringLiteral("Gravando os extratos: 2.000 de 2.500 lançamentos")}));
+    EXPECT_EQ(watch.texts(), (QStringList{QStringLiteral("Gravando os extratos: 0 de 2.500 lançamentos"),
+                                          QStringLiteral("Gravando os extratos: 1.000 de 2.500 lançamentos"),
+                                          QStringLiteral("Gravando os extratos: 2.000 de 2.500 lançamentos"),
+                                          QStringLiteral("Confirmando a gravação no banco de dados...")}));
+    // the bar goes with the count; the database's confirmation comes once every item is written, and
+    // cannot be stopped
+    const QList<std::pair<int, int>> bars{{0, 2500}, {1000, 2500}, {2000, 2500}, {1, 1}};
+    ASSERT_EQ(watch.reports.size(), bars.size());
+    for (qsizetype i = 0; i < bars.size(); ++i) {
+        EXPECT_EQ(watch.reports.at(i).value, bars.at(i).first) << i;
+        EXPECT_EQ(watch.reports.at(i).maximum, bars.at(i).second) << i;
+        EXPECT_EQ(watch.reports.at(i).cancellable, i < 3) << i;
+    }
 }
 
 class ImportDialogTest : public ImportScreensTest
@@ -590,7 +782,7 @@ protected:
     {
         return child<QRadioButton>(dialog.get(), QStringLiteral("%1_%2").arg(QLatin1String(group)).arg(item).toLatin1());
     }
-    QDateEdit *date(const char *name) const { return child<QDateEdit>(dialog.get(), name); }
+    DateEdit *date(const char *name) const { return child<DateEdit>(dialog.get(), name); }
     QLineEdit *path() const { return child<QLineEdit>(dialog.get(), "edArquivo"); }
     QToolButton *layoutTxt() const { return child<QToolButton>(dialog.get(), "B_LayoutTXT"); }
 
@@ -624,6 +816,39 @@ TEST_P(ImportDialogTest, LayoutAndPeriodOptions)
             EXPECT_EQ(date(box)->isEnabled(), item == 1) << box << item;
         }
     }
+}
+
+// Tab goes through the dialog in reading order, one stop for each option group whichever option is
+// chosen; from the last control it wraps to the file's path without selecting it, so that what is
+// typed next does not replace it.
+TEST_P(ImportDialogTest, TabFollowsTheReadingOrderWhateverOptionIsChosen)
+{
+    const QString typed = QStringLiteral("/tmp/extrato.ret");
+    QTest::keyClicks(path(), typed);
+    QApplication::setActiveWindow(dialog.get());
+    for (const int layout : {0, 1, 2}) {
+        for (const int period : {0, 1}) {
+            SCOPED_TRACE(QStringLiteral("layout %1, period %2").arg(layout).arg(period).toStdString());
+            click(option("RadioGroup1", layout));
+            click(option("rdgOpcoesImportacao", period));
+            QList<QWidget *> expected{path(), child<QPushButton>(dialog.get(), "b_arquivo"), option("RadioGroup1", layout),
+                                      option("rdgOpcoesImportacao", period)};
+            if (period == 1)
+                expected << date("edtDataInicial") << date("edtDataFinal");
+            path()->setFocus(Qt::TabFocusReason);
+            QList<QWidget *> visited{QApplication::focusWidget()};
+            for (qsizetype stop = 1; stop < expected.size(); ++stop) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                visited << QApplication::focusWidget();
+            }
+            EXPECT_EQ(visited, expected);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), path()) << "wraps to the first control";
+            EXPECT_FALSE(path()->hasSelectedText());
+            EXPECT_EQ(path()->cursorPosition(), typed.size());
+        }
+    }
+    EXPECT_EQ(path()->text(), typed);
 }
 
 TEST_P(ImportDialogTest, InputChecksRefuseInTheirOrderBeforeAnyReaderRuns)

@@ -49,6 +49,50 @@ TEST_P(StatementBrowserTest, StartsOnTheHostsCompanyWithThePeriodOfTheServersClo
     EXPECT_TRUE(mainTable().isEmpty());
 }
 
+// Tab stops once at each field, in reading order, and Shift+Tab goes back the same way.
+TEST_P(StatementBrowserTest, TabVisitsEachFieldOnceInReadingOrder)
+{
+    open();
+    const QList<QWidget *> order{browser->CB_Empresa, browser->Edit_Conta, browser->AdrockDateTimeEdit1,
+                                 browser->AdrockDateTimeEdit2, browser->DBGrid1};
+    browser->CB_Empresa->setFocus(Qt::TabFocusReason);
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order.at(i)) << i;
+    }
+    for (qsizetype i = order.size() - 2; i >= 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), order.at(i)) << i;
+    }
+}
+
+// A date that does not exist is refused where it was typed, and the list stays as it was.
+TEST_P(StatementBrowserTest, APeriodDateThatDoesNotExistIsRefusedAndNothingIsListed)
+{
+    open();
+    typeAccount(QStringLiteral("0012345"));
+    listPeriod(May1, May31);
+    ASSERT_EQ(mainTable().recordCount(), 3);
+    DateEdit *last = browser->AdrockDateTimeEdit2;
+    last->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(last, QStringLiteral("31/02/2024"));
+    QTest::keyClick(last, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("A data 31/02/2024 não existe: fevereiro de 2024 tem 29 dias.")});
+    EXPECT_EQ(QApplication::focusWidget(), last);
+    EXPECT_EQ(last->date(), May31);
+    EXPECT_EQ(mainTable().recordCount(), 3);
+    // Localiza does not list the period either while the date is refused
+    button("B_Localiza")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages->texts().size(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), last);
+    QTest::keyClicks(last, QStringLiteral("29"));
+    QTest::keyClick(last, Qt::Key_Tab);
+    EXPECT_EQ(last->date(), QDate(2024, 2, 29));
+    EXPECT_EQ(mainTable().recordCount(), 0) << "the first date is after the last: nothing to list";
+}
+
 TEST_P(StatementBrowserTest, TypedAccountListsThePeriodWithTotalsColoursAndTheActionsOfEachRow)
 {
     open();

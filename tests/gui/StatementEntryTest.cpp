@@ -191,6 +191,37 @@ TEST_P(StatementEntryTest, DayTypedAfterTheFirstAddIsNotStoredAndClosingLeavesTh
     EXPECT_EQ(itemsOf(statement), 0);
 }
 
+// The day of a new statement typed as people type it; a day that does not exist keeps the screen open
+// with the focus on it, and nothing is written until it is corrected.
+TEST_P(StatementEntryTest, ADayThatDoesNotExistIsRefusedOnSaveAndTheDayCorrectedIsTheStatements)
+{
+    open();
+    typeAccount(QStringLiteral("41235"));
+    const auto statementsOf = [this](const QDate &day) {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM VERTA_FIN.EXTRATO_BANCARIO WHERE SEQUENCIAL_CONTA_CORRENTE = 1 "
+                                     "AND DATA_MOVIMENTO = :dia"),
+                      {{QStringLiteral("dia"), day}})
+            .toInt();
+    };
+    ModalSteps modal;
+    modal.then<Entry>([&](Entry *entry) {
+        ASSERT_TRUE(entry->Edit_Data->hasFocus());
+        typeKeys(QStringLiteral("31/02/2024"));
+        click(toolButton(entry, "B_Grava"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("A data 31/02/2024 não existe: fevereiro de 2024 tem 29 dias.")});
+        EXPECT_TRUE(entry->isVisible());
+        EXPECT_TRUE(entry->Edit_Data->hasFocus());
+        EXPECT_EQ(entry->Edit_Data->text(), QStringLiteral("31/02/2024"));
+        // the day is selected: the two digits typed replace it
+        typeKeys(QStringLiteral("29"));
+        click(toolButton(entry, "B_Grava"));
+    });
+    click(button("B_Novo"));
+    EXPECT_EQ(statementsOf(QDate(2024, 2, 29)), 1);
+    EXPECT_EQ(statementsOf(DataHoraServidor().date().addDays(-1)), 0) << "never the day shown before";
+}
+
 TEST_P(StatementEntryTest, HeaderThatTheDatabaseRefusesStartsNoItem)
 {
     database->refuse(QStringLiteral("INSERT"), QStringLiteral("extrato_bancario"));

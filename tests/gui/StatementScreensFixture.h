@@ -5,6 +5,7 @@
 // show up.
 #include "DataGrid.h"
 #include "DataSet.h"
+#include "DateEdit.h"
 #include "ScriptedResponder.h"
 #include "SharedServices.h"
 #include "ShellTestApplication.h"
@@ -15,7 +16,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -145,13 +145,16 @@ protected:
         QTest::keyClick(field, Qt::Key_Tab);
     }
 
-    // Types the period and leaves its second date, which refreshes the list.
+    // Types the period as people type it, with its slashes, from its first date: Tab goes on to the
+    // second, and leaving that refreshes the list.
     void listPeriod(const QDate &from, const QDate &to)
     {
-        for (QDateEdit *date : {browser->AdrockDateTimeEdit1, browser->AdrockDateTimeEdit2}) {
-            date->setFocus(Qt::TabFocusReason);
-            QTest::keyClicks(date, (date == browser->AdrockDateTimeEdit1 ? from : to).toString(QStringLiteral("ddMMyyyy")));
-        }
+        DateEdit *first = browser->AdrockDateTimeEdit1;
+        first->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(first, from.toString(QStringLiteral("dd/MM/yyyy")));
+        QTest::keyClick(first, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), browser->AdrockDateTimeEdit2);
+        QTest::keyClicks(browser->AdrockDateTimeEdit2, to.toString(QStringLiteral("dd/MM/yyyy")));
         QTest::keyClick(browser->AdrockDateTimeEdit2, Qt::Key_Tab);
         EXPECT_EQ(browser->AdrockDateTimeEdit1->date(), from);
         EXPECT_EQ(browser->AdrockDateTimeEdit2->date(), to);

@@ -165,8 +165,10 @@ private:
         case ImportStep::Staging:
             return "preparação";
         case ImportStep::Checking:
+        case ImportStep::Rechecking:
             return "verificação";
         case ImportStep::Committing:
+        case ImportStep::Confirming:
             break;
         }
         return "gravação";

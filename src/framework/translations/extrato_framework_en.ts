@@ -325,10 +325,10 @@
     </message>
 </context>
 <context>
-    <name>DateCellEdit</name>
+    <name>DateEdit</name>
     <message>
-        <source>Calendário (Alt+Seta abaixo)</source>
-        <translation>Calendar (Alt+Down)</translation>
+        <source>Calendário (F4)</source>
+        <translation>Calendar (F4)</translation>
     </message>
 </context>
 <context>

@@ -325,10 +325,10 @@
     </message>
 </context>
 <context>
-    <name>DateCellEdit</name>
+    <name>DateEdit</name>
     <message>
-        <source>Calendário (Alt+Seta abaixo)</source>
-        <translation>Calendario (Alt+Flecha abajo)</translation>
+        <source>Calendário (F4)</source>
+        <translation>Calendario (F4)</translation>
     </message>
 </context>
 <context>

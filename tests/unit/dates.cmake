@@ -1,0 +1,1 @@
+extrato_test(test_date_sections SOURCES DateSectionsTest.cpp LIBS extrato_framework)

@@ -1,0 +1,1 @@
+extrato_test(test_window_placement SOURCES WindowPlacementTest.cpp LIBS extrato_framework)
