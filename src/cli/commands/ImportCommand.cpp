@@ -74,9 +74,10 @@ public:
         const QVector<OverlapDay> overlap = session.overlap();
         m_report.setOverlap(overlap);
         if (m_request.commit) {
-            if (session.newDays(overlap) == 0 && std::all_of(overlap.cbegin(), overlap.cend(), [](const OverlapDay &day) {
-                    return day.identical();
-                })) {
+            // asked for the new days, a file imported already as it is has nothing to write; otherwise the commit
+            // refuses it as it refuses any day that has a statement
+            if (m_request.newDaysOnly && session.newDays(overlap) == 0
+                && std::all_of(overlap.cbegin(), overlap.cend(), [](const OverlapDay &day) { return day.identical(); })) {
                 messages << Notice{MessageKind::Information, nothingNew()};
                 nothingToWrite = true;
             } else {
