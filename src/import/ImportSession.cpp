@@ -433,13 +433,15 @@ std::optional<QString> ImportSession::remember(const RememberedCorrection &corre
     return std::nullopt;
 }
 
+qint64 ImportSession::bank() const
+{
+    return m_request.bankCode.trimmed().toLongLong();
+}
+
 std::optional<QString> ImportSession::suggestion(const QString &historico, QChar tipo)
 {
-    if (!m_knownTexts) {
-        bool isNumber = false;
-        const qint64 bank = m_request.bankCode.trimmed().toLongLong(&isNumber);
-        m_knownTexts = isNumber ? knownTexts(m_connection, bank) : QVector<KnownText>();
-    }
+    if (!m_knownTexts)
+        m_knownTexts = knownTexts(m_connection, bank());
     return suggestHistory(historico, tipo, *m_knownTexts);
 }
 

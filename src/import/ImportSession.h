@@ -131,6 +131,8 @@ public:
     std::optional<QString> remember(const RememberedCorrection &correction);
     // The corrections kept to be remembered; after a commit, those it wrote.
     const QVector<RememberedCorrection> &remembered() const { return m_remembered; }
+    // The bank of the file's account; 0 when its code is not a number.
+    qint64 bank() const;
     // The known text of the bank that a text no rule recognises most likely means (see suggestHistory).
     std::optional<QString> suggestion(const QString &historico, QChar tipo);
     struct Written

@@ -17,6 +17,7 @@ add_library(extrato_import_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/InconsistencyRules.cpp ${CMAKE_CURRENT_LIST_DIR}/InconsistencyRules.h
   ${CMAKE_CURRENT_LIST_DIR}/InconsistencyTable.cpp ${CMAKE_CURRENT_LIST_DIR}/InconsistencyTable.h
   ${CMAKE_CURRENT_LIST_DIR}/OfxSource.cpp ${CMAKE_CURRENT_LIST_DIR}/OfxSource.h
+  ${CMAKE_CURRENT_LIST_DIR}/OverlapReport.cpp ${CMAKE_CURRENT_LIST_DIR}/OverlapReport.h
   ${CMAKE_CURRENT_LIST_DIR}/RememberedCorrection.cpp ${CMAKE_CURRENT_LIST_DIR}/RememberedCorrection.h
   ${CMAKE_CURRENT_LIST_DIR}/RepeatedTransactions.cpp ${CMAKE_CURRENT_LIST_DIR}/RepeatedTransactions.h
    ${CMAKE_CURRENT_LIST_DIR}/StagingColumns.cpp ${CMAKE_CURRENT_LIST_DIR}/StagingColumns.h

@@ -11,12 +11,19 @@ QString StagedLinesModel::amountText(const importer::Cents &amount)
     return db::formatMoney(QStringLiteral("###,###,##0.00"), amount, {format.thousandSeparator, format.decimalSeparator});
 }
 
-void StagedLinesModel::setLines(QVector<importer::StagedLine> lines)
+void StagedLinesModel::setLines(QVector<importer::StagedLine> lines, QHash<int, QString> suggestions)
 {
     beginResetModel();
     m_lines = std::move(lines);
+    m_suggestions = std::move(suggestions);
     m_typed.clear();
     endResetModel();
+}
+
+bool StagedLinesModel::takeSuggestion(int row)
+{
+    const auto suggestion = m_suggestions.constFind(row);
+    return suggestion != m_suggestions.constEnd() && setData(index(row, Historico), *suggestion);
 }
 
 void StagedLinesModel::setHistoryEditable(bool editable)
@@ -68,13 +75,21 @@ QVariant StagedLinesModel::data(const QModelIndex &index, int role) const
             return line.descTipo;
         case Valor:
             return amountText(line.valor);
+        case Sugestao:
+            return m_suggestions.value(index.row());
         case Inconsistencia:
             return QString(line.inconsistencia);
         }
         break;
     case Qt::ForegroundRole:
+        if (index.column() == Sugestao)
+            return QColor(0x60, 0x60, 0x60);
         if (isMarked(index.row()))
             return inconsistentColour();
+        break;
+    case Qt::ToolTipRole:
+        if (index.column() == Sugestao && m_suggestions.contains(index.row()))
+            return QStringLiteral("F4 troca o histórico por esta sugestão");
         break;
     case Qt::BackgroundRole:
         if (index.column() == Historico && m_historyEditable)
@@ -118,6 +133,8 @@ QVariant StagedLinesModel::headerData(int section, Qt::Orientation orientation, 
         return QStringLiteral("Espécie");
     case Valor:
         return QStringLiteral("Valor");
+    case Sugestao:
+        return QStringLiteral("Sugestão (F4)");
     case Inconsistencia:
         return QStringLiteral("INCONSISTENCIA");
     }

@@ -13,7 +13,7 @@ class StagedLinesModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { Historico, Documento, Especie, Valor, Inconsistencia, ColumnCount };
+    enum Column { Historico, Documento, Especie, Valor, Sugestao, Inconsistencia, ColumnCount };
 
     static QColor editableColour() { return QColor(255, 255, 128); }
     static QColor inconsistentColour() { return QColor(255, 0, 0); }
@@ -22,8 +22,9 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Shows these lines; pending changes are dropped.
-    void setLines(QVector<importer::StagedLine> lines);
+    // Shows these lines; pending changes are dropped. suggestions: the known text each marked line most likely
+    // means, by row, shown beside it until the user takes it (takeSuggestion).
+    void setLines(QVector<importer::StagedLine> lines, QHash<int, QString> suggestions = {});
     const importer::StagedLine &line(int row) const { return m_lines.at(row); }
 
     void setHistoryEditable(bool editable);
@@ -33,6 +34,8 @@ public:
     // The change cache: the rows whose history was typed over, in row order, and what was typed.
     QList<int> changedRows() const;
     QString typedHistory(int row) const { return m_typed.value(row, m_lines.at(row).historico); }
+    // Types the line's suggestion over its history, as the user would; false when it has none.
+    bool takeSuggestion(int row);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -44,5 +47,6 @@ public:
 private:
     QVector<importer::StagedLine> m_lines;
     QHash<int, QString> m_typed;
+    QHash<int, QString> m_suggestions;
     bool m_historyEditable = true;
 };

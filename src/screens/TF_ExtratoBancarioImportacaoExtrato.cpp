@@ -5,8 +5,12 @@
 #include "ImportSession.h"
 #include "MessageService.h"
 #include "SchemaDefinition.h"
+#include "OverlapReport.h"
 #include "StagedLinesModel.h"
+#include "TF_LembrarCorrecao.h"
+#include "TF_Preview.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -91,7 +95,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override
     {
         const QModelIndex history = currentIndex().siblingAtColumn(StagedLinesModel::Historico);
-        const auto *lines = static_cast<const StagedLinesModel *>(model());
+        auto *lines = static_cast<StagedLinesModel *>(model());
+        if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && history.isValid()) {
+            finishEditing();
+            lines->takeSuggestion(history.row());
+            setCurrentIndex(history);
+            return;
+        }
         const bool typing = !event->text().isEmpty() && event->text().front().isPrint()
             && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         if (typing && state() != EditingState && history.isValid() && currentIndex() != history
@@ -241,8 +251,13 @@ TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(ImportS
 
     auto *gridRow = new QHBoxLayout;
     gridRow->addWidget(DBGrid1, 1);
+    CB_Lembrar = new QCheckBox(QStringLiteral("&Lembrar nas próximas\nimportações"), client);
+    CB_Lembrar->setObjectName(QStringLiteral("CB_Lembrar"));
+    CB_Lembrar->setToolTip(QStringLiteral("Cada correção gravada com \"Alterar\" vira uma regra do banco, gravada com "
+                                          "\"Grava\": o mesmo texto é reconhecido nas próximas importações"));
     auto *side = new QVBoxLayout;
     side->addWidget(btnAlterar);
+    side->addWidget(CB_Lembrar);
     side->addStretch();
     gridRow->addLayout(side);
 
@@ -256,7 +271,7 @@ TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(ImportS
     layout->addLayout(gridRow, 1);
     layout->addLayout(bottom);
 
-    setReadingOrder({TabDatas, DBGrid1, btnAlterar});
+    setReadingOrder({TabDatas, DBGrid1, btnAlterar, CB_Lembrar});
     // the status and the totals side by side where the screen has room; on a smaller one the status wraps
     resize(1000, 560);
 
@@ -355,7 +370,16 @@ void TF_ExtratoBancarioImportacaoExtrato::selectTabOf(const QDate &day)
 void TF_ExtratoBancarioImportacaoExtrato::AbreMovimentoDia(const QDate &day)
 {
     m_shownDay = day;
-    m_lines->setLines(m_session.linesOf(day));
+    const QVector<importer::StagedLine> lines = m_session.linesOf(day);
+    QHash<int, QString> suggestions;
+    for (qsizetype row = 0; row < lines.size(); ++row) {
+        const importer::StagedLine &line = lines.at(row);
+        if (line.inconsistencia == u'N' || line.tipo.isEmpty())
+            continue;
+        if (const std::optional<QString> known = m_session.suggestion(line.historico, line.tipo.front()))
+            suggestions.insert(int(row), *known);
+    }
+    m_lines->setLines(lines, std::move(suggestions));
     fitColumns();
     if (m_lines->rowCount() > 0)
         DBGrid1->setCurrentIndex(m_lines->index(nextRedLine(0), StagedLinesModel::Historico));
@@ -449,8 +473,22 @@ bool TF_ExtratoBancarioImportacaoExtrato::saveCorrection()
         }
         if (!checked(result))
             return false;
+        if (CB_Lembrar->isChecked())
+            rememberCorrection(m_lines->line(row).historico.toUpper(), m_lines->typedHistory(row));
     }
     return true;
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::rememberCorrection(const QString &bankText, const QString &known)
+{
+    QStringList &corrected = m_correctedTo[known.trimmed().toUpper()];
+    corrected << bankText;
+    TF_LembrarCorrecao choice(bankText, known, importer::proposedPrefixes(bankText, corrected), this);
+    if (choice.exec() != QDialog::Accepted)
+        return;
+    if (const std::optional<QString> refusal =
+            m_session.remember({m_session.bank(), bankText, known, choice.ruleText(), choice.form()}))
+        MessageService::warning(*refusal);
 }
 
 
@@ -474,9 +512,37 @@ void TF_ExtratoBancarioImportacaoExtrato::B_InconsistenciaClick()
         m_inconsistencyReport();
 }
 
+std::optional<ImportSession::CommitScope> TF_ExtratoBancarioImportacaoExtrato::commitScope()
+{
+    const QVector<importer::OverlapDay> overlap = m_session.overlap();
+    if (overlap.isEmpty())
+        return ImportSession::CommitScope::WholeFile;
+    const int newDays = m_session.newDays(overlap);
+    const bool anyDiffers = std::any_of(overlap.cbegin(), overlap.cend(), [](const importer::OverlapDay &day) { return !day.identical(); });
+    if (newDays == 0 && !anyDiffers) {
+        MessageService::information(importer::nothingNew());
+        return std::nullopt;
+    }
+    if (anyDiffers
+        && MessageService::confirm(QStringLiteral("Há dia(s) deste arquivo com lançamentos diferentes dos do extrato já gravado: "
+                                                  "eles não serão alterados. Deseja ver e imprimir as diferenças?"))
+               == MessageAnswer::Yes) {
+        TF_Preview preview(this);
+        preview.Execute(importer::RB_DiferencasDias(overlap));
+    }
+    if (newDays == 0)
+        return ImportSession::CommitScope::WholeFile; // the refusal of the days that have a statement
+    return MessageService::confirm(importer::newDaysQuestion(overlap, newDays)) == MessageAnswer::Yes
+        ? ImportSession::CommitScope::NewDaysOnly
+        : ImportSession::CommitScope::WholeFile;
+}
+
 void TF_ExtratoBancarioImportacaoExtrato::B_GravaClick()
 {
-    const ImportSession::CommitResult result = m_session.commit();
+    const std::optional<ImportSession::CommitScope> scope = commitScope();
+    if (!scope)
+        return;
+    const ImportSession::CommitResult result = m_session.commit(*scope);
     if (result.notice)
         MessageService::show(*result.notice);
     if (result.outcome == ImportSession::CommitOutcome::Committed)

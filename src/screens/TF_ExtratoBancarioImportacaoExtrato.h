@@ -1,20 +1,20 @@
 #pragma once
 
+#include "ImportSession.h"
 #include "TF_Single_Form5.h"
 
 #include <QDate>
+#include <QHash>
 #include <functional>
+#include <optional>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTabBar;
 class QTableView;
 class QToolButton;
 class StagedLinesModel;
-
-namespace importer {
-class ImportSession;
-}
 
 // "Importação de Extrato": the review of a staged import, day by day, with the correction of a
 // line's history and its re-check, the inconsistency report, and the commit of the staged lines as
@@ -23,7 +23,13 @@ class ImportSession;
 // Keys, from anywhere in it: Ctrl+Tab or Ctrl+PgDn the next day, Ctrl+Shift+Tab or Ctrl+PgUp the one
 // before, Alt+1 to Alt+9 the n-th day; each puts the keyboard on the day's first red line. Typing on a
 // red line types over its history, whatever column the cursor is in. A history typed and not yet
-// saved is saved (as "Alterar" saves it) before another day is shown.
+// saved is saved (as "Alterar" saves it) before another day is shown. F4 types a red line's suggestion over
+// its history.
+//
+// With "Lembrar nas próximas importações" checked, each correction saved is offered to be remembered as a
+// rule of the bank (the whole text or its beginning), written with "Grava". "Grava" on a file whose days
+// already have statements first asks whether to write only the new days, and offers the differences of the
+// days that differ to be printed.
 class TF_ExtratoBancarioImportacaoExtrato : public TF_Single_Form5
 {
     Q_OBJECT
@@ -56,6 +62,11 @@ protected:
 private:
     // Saves what was typed and re-checks; false when the re-check refused and the action ends.
     bool saveCorrection();
+    // Asks how to remember the correction and keeps it for the commit; a refusal is told.
+    void rememberCorrection(const QString &bankText, const QString &known);
+    // What "Grava" writes of a file whose days overlap statements: the whole file (refused as before), only the
+    // new days, or nothing (the user went back, or there is nothing new).
+    std::optional<importer::ImportSession::CommitScope> commitScope();
     void MontaAbasDatas();
     void AbreMovimentoDia(const QDate &day);
     // The day of a tab chosen, by a key or a click.
@@ -76,6 +87,8 @@ private:
     QTableView *DBGrid1;
     StagedLinesModel *m_lines;
     QPushButton *btnAlterar;
+    QCheckBox *CB_Lembrar;
+    QHash<QString, QStringList> m_correctedTo; // the bank texts corrected to each known text in this review
     QLabel *L_Status;
     QLabel *L_Lancamentos;
     QLabel *L_Debito;

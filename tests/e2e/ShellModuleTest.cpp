@@ -36,7 +36,6 @@
 #include <QTemporaryDir>
 #include <QSqlQuery>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -322,7 +321,7 @@ TEST_P(ModuleTest, AfterTheServerEndsTheSessionTheNextImportWorksInTheSameProgra
     QTest::keyClicks(dialog.findChild<QLineEdit *>(QStringLiteral("edArquivo")), path);
     QStringList outcomes;
     shelltest::ModalAnswerer answerer([&](QWidget *modal) {
-        if (qobject_cast<QProgressDialog *>(modal))
+        if (modal->objectName() == QLatin1String("ImportProgress"))
             return; // a long run's progress goes by itself
         auto *review = qobject_cast<TF_ExtratoBancarioImportacaoExtrato *>(modal);
         if (!review) {

@@ -11,9 +11,11 @@
 #include "StatementFileGenerator.h"
 #include "TF_ExtratoBancarioImportacaoExtrato.h"
 #include "TF_ExtratoBancarioImportar.h"
+#include "TF_LembrarCorrecao.h"
 #include "TF_Preview.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
@@ -265,8 +267,57 @@ protected:
     QStringList stagedHistories() { return column(QStringLiteral("SELECT NUMERO_DOCUMENTO || ':' || HISTORICO FROM "
                                                                  "VERTA_FIN.TEMP_EXTRATO_BANCARIO ORDER BY NUMERO_DOCUMENTO")); }
 
+    // The question "Grava" asks for the overlapping file of the test below.
+    static QString newDaysQuestionText()
+    {
+        return QStringLiteral("Este arquivo tem lançamentos de dia(s) que já têm extrato nesta Conta Corrente:\r"
+                              "  06/05/2024: igual ao extrato gravado\r"
+                              "  07/05/2024: diferente do extrato gravado (2 diferença(s))\r"
+                              "Deseja gravar somente os 1 dia(s) novo(s)? Os dias que já têm extrato não serão alterados.");
+    }
+
     ImportOrigin origin;
+    friend void runWithReviewWindows(ImportReviewScreenTest &, const QString &, const std::function<void(TF_LembrarCorrecao &)> &,
+                                     int &, const std::function<void(Review &)> &);
 };
+
+void runWithReviewWindows(ImportReviewScreenTest &test, const QString &path,
+                          const std::function<void(TF_LembrarCorrecao &)> &remember, int &previews,
+                          const std::function<void(Review &)> &steps)
+{
+    test.dialog = std::make_unique<TF_ExtratoBancarioImportar>(test.origin);
+    test.dialog->show();
+    QTest::keyClicks(child<QLineEdit>(test.dialog.get(), "edArquivo"), path);
+    int reviews = 0;
+    shelltest::ModalAnswerer answerer([&](QWidget *modal) {
+        auto *screen = qobject_cast<TF_ExtratoBancarioImportacaoExtrato *>(modal);
+        if (!screen) {
+            if (modal->objectName() != QLatin1String("ImportProgress")) {
+                ADD_FAILURE() << "unexpected window " << modal->objectName().toStdString();
+                modal->close();
+            }
+            return;
+        }
+        ++reviews;
+        // a timer is not run again while it runs: the windows over the review get one of their own
+        shelltest::ModalAnswerer overReview([&](QWidget *over) {
+            if (auto *choice = qobject_cast<TF_LembrarCorrecao *>(over)) {
+                ASSERT_TRUE(remember) << "the way to remember a correction was asked";
+                remember(*choice);
+            } else if (qobject_cast<TF_Preview *>(over)) {
+                ++previews;
+                over->close();
+            }
+        });
+        Review review{screen};
+        review.activate();
+        steps(review);
+        if (screen->isVisible())
+            screen->done(QDialog::Rejected);
+    });
+    click(child<QToolButton>(test.dialog.get(), "SpeedButton2"));
+    EXPECT_EQ(reviews, 1);
+}
 
 TEST_P(ImportReviewScreenTest, CorrectedHistoriesLoseTheirRedMarkAndTheCleanSetIsCommitted)
 {
@@ -544,6 +595,96 @@ TEST_P(ImportReviewScreenTest, TheCommitIsRefusedForAConciliatedDayAndForAnExist
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO")), 1);
     }
+}
+
+// Runs the dialog for the file as run() does, answering the windows a review opens over itself: the way to remember a
+// correction (remember), the preview of the differences (previews counts them). The steps run on the review.
+void runWithReviewWindows(ImportReviewScreenTest &test, const QString &path,
+                          const std::function<void(TF_LembrarCorrecao &)> &remember, int &previews,
+                          const std::function<void(Review &)> &steps);
+
+// A red line shows the known text it most likely means; F4 takes it as typed, and "Alterar" with "Lembrar nas
+// próximas importações" asks how to remember the correction: the beginning proposed, or the whole text. "Grava"
+// writes the rule with the statements, and the next file's line with another tail is recognised.
+TEST_P(ImportReviewScreenTest, ACorrectionTakenFromTheSuggestionIsRememberedForTheNextFile)
+{
+    ScriptedResponder responder;
+    int previews = 0;
+    QStringList offered;
+    runWithReviewWindows(
+        *this, file({{QStringLiteral("TARIFA BANC 05/24"), 1590, QStringLiteral("D"), QStringLiteral("101"), 6}}),
+        [&](TF_LembrarCorrecao &remember) {
+            offered << remember.Edit_Comeco->text() << QString::number(remember.RB_Comeco->isChecked());
+            click(remember.findChild<QToolButton *>(QStringLiteral("SpeedButton2")));
+        },
+        previews,
+        [&](Review &review) {
+            const int row = review.rowOf(QStringLiteral("101"));
+            EXPECT_EQ(review.cell(row, StagedLinesModel::Sugestao).data().toString(), QStringLiteral("TARIFA BANCARIA"));
+            review.grid()->setFocus();
+            review.grid()->setCurrentIndex(review.cell(row, StagedLinesModel::Documento));
+            QTest::keyClick(review.grid(), Qt::Key_F4);
+            EXPECT_EQ(review.cell(row, StagedLinesModel::Historico).data().toString(), QStringLiteral("TARIFA BANCARIA"));
+            EXPECT_EQ(stagedHistories(), QStringList{QStringLiteral("101:TARIFA BANC 05/24")}) << "taken, not yet saved";
+            // the mnemonic clicks the box as a mouse would, a moment later
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return child<QCheckBox>(review.screen, "CB_Lembrar")->isChecked(); }, 2000));
+            click(review.alterar());
+            EXPECT_EQ(review.text("L_Status"), CleanStatus);
+            click(review.button("B_Grava"));
+        });
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("TARIFA BANC"), QStringLiteral("1")}));
+    EXPECT_EQ(responder.texts(), QStringList{Committed});
+    EXPECT_EQ(column(QStringLiteral("SELECT HISTORICO_CORRESPONDENTE || '|' || FORMA_BUSCA_HIST_BANCARIO FROM "
+                                    "VERTA_FIN.HISTORICO_CONCILIACAO_EXTRATO WHERE CODIGO_BANCO = 104 ORDER BY 1")),
+              (QStringList{QStringLiteral("PIX RECEBIDO|0"), QStringLiteral("TARIFA BANCARIA|0"), QStringLiteral("TARIFA BANC|1")}));
+
+    run(origin, file({{QStringLiteral("TARIFA BANC 06/24"), 1590, QStringLiteral("D"), QStringLiteral("201"), 7}}), 0,
+        [&](Review &review) {
+            EXPECT_EQ(review.text("L_Status"), CleanStatus);
+            review.screen->done(QDialog::Rejected);
+        });
+}
+
+// "Grava" on a file whose days already have statements: a day that differs is offered to be printed and never
+// changed, and the user is asked whether to write only the new days; "No" gives the refusal as before.
+TEST_P(ImportReviewScreenTest, GravaOnAFileWhoseDaysHaveStatementsWritesOnlyTheNewDaysWhenAsked)
+{
+    ScriptedResponder responder;
+    run(origin, cleanTwoDays(), 0, [](Review &review) { click(review.button("B_Grava")); });
+    ASSERT_EQ(responder.texts(), QStringList{Committed});
+    responder.clear();
+    const QString days = QStringLiteral("SELECT e.DATA_MOVIMENTO || '|' || COUNT(*) FROM VERTA_FIN.EXTRATO_BANCARIO e JOIN "
+                                        "VERTA_FIN.EXTRATO_BANCARIO_ITEM i ON i.ID_EXTRATO_BANCARIO = e.ID_EXTRATO_BANCARIO "
+                                        "GROUP BY e.DATA_MOVIMENTO ORDER BY 1");
+    ASSERT_EQ(column(days), (QStringList{QStringLiteral("2024-05-06|1"), QStringLiteral("2024-05-07|1")}));
+
+    // the 6th as it was, the 7th with another amount, the 8th new
+    const QString overlapping = file({{QStringLiteral("TARIFA BANCARIA"), 1590, QStringLiteral("D"), QStringLiteral("101"), 6},
+                                      {QStringLiteral("PIX RECEBIDO"), 26000, QStringLiteral("C"), QStringLiteral("102"), 7},
+                                      {QStringLiteral("PIX RECEBIDO"), 100, QStringLiteral("C"), QStringLiteral("103"), 8}});
+    int previews = 0;
+    const QString question = newDaysQuestionText();
+    responder.queueAnswer(MessageAnswer::Yes); // see the differences
+    responder.queueAnswer(MessageAnswer::No);  // not only the new days
+    runWithReviewWindows(*this, overlapping, {}, previews, [&](Review &review) {
+        click(review.button("B_Grava"));
+        EXPECT_TRUE(review.screen->isVisible());
+        EXPECT_EQ(previews, 1);
+        ASSERT_EQ(responder.texts().size(), 3);
+        EXPECT_EQ(responder.texts().at(1), question);
+        EXPECT_TRUE(responder.texts().at(2).startsWith(QStringLiteral("Já existe um Extrato Importado para a data 06/05/2024")));
+        responder.clear();
+        responder.queueAnswer(MessageAnswer::No);  // no differences this time
+        responder.queueAnswer(MessageAnswer::Yes); // only the new days
+        click(review.button("B_Grava"));
+    });
+    EXPECT_EQ(responder.texts(), (QStringList{QStringLiteral("Há dia(s) deste arquivo com lançamentos diferentes dos do "
+                                                                    "extrato já gravado: eles não serão alterados. Deseja ver e "
+                                                                    "imprimir as diferenças?"),
+                                                     question, Committed}));
+    EXPECT_EQ(column(days),
+              (QStringList{QStringLiteral("2024-05-06|1"), QStringLiteral("2024-05-07|1"), QStringLiteral("2024-05-08|1")}));
 }
 
 TEST_P(ImportReviewScreenTest, LeavingAsksWhileTheCommitIsPossibleAndRollsBack)

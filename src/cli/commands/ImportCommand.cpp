@@ -105,15 +105,14 @@ private:
     // remembering of them; false when a correction was refused (its notice told).
     bool correct(ImportSession &session, Notices &messages)
     {
-        bool isNumber = false;
-        const qint64 bank = session.request().bankCode.trimmed().toLongLong(&isNumber);
+        const qint64 bank = session.bank();
         for (const auto &[bankText, known] : std::as_const(m_request.corrections)) {
             const ImportSession::CheckResult checked = session.correctText(bankText, known);
             if (checked.notice)
                 messages << *checked.notice;
             if (checked.outcome == ImportSession::CheckOutcome::Refused)
                 return false;
-            if (!m_request.remember || !isNumber)
+            if (!m_request.remember)
                 continue;
             // the rule keeps the text as the file gives it
             const QString asStaged = m_stagedTexts.value(bankText.trimmed().toUpper(), bankText.toUpper());
