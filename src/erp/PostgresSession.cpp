@@ -101,7 +101,10 @@ QString rootCertificate(const DatabaseUrl &url)
 ModuleError encryptionFailure(const DatabaseUrl &url, const Settings &settings, const QString &sslMode)
 {
     const QString servers = url.servers();
-    if (ping(settings, {{"sslmode", "require"}}) == PQPING_NO_RESPONSE)
+    // where an authority's file is, libpq checks the certificate even under require: this step names one that is not
+    const QByteArray noAuthority = QFile::encodeName(QDir::temp().filePath(QStringLiteral("extrato-sem-autoridade-")
+                                                                           + QUuid::createUuid().toString(QUuid::Id128)));
+    if (ping(settings, {{"sslmode", "require"}, {"sslrootcert", noAuthority}}) == PQPING_NO_RESPONSE)
         return ModuleError(QStringLiteral("O servidor do banco de dados %1 não aceita conexões cifradas (TLS), que o "
                                           "endereço exige (sslmode=%2).")
                                .arg(servers, sslMode));

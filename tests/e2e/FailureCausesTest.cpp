@@ -92,6 +92,15 @@ const QRegularExpression EngineWording(
                    "no such|malformed|attempt|unable|terminat|constraint|sqlite|libpq|fatal|certificate|ssl|handshake)\\b"),
     QRegularExpression::CaseInsensitiveOption);
 
+// Servers of the test's own for the cases about encrypted connections: one that takes only TLS connections and one
+// without TLS.
+struct EncryptionServers
+{
+    std::unique_ptr<testsupport::OwnPostgresServer> withTls = testsupport::OwnPostgresServer::startWithTls();
+    std::unique_ptr<testsupport::OwnPostgresServer> withoutTls = testsupport::OwnPostgresServer::start();
+    testsupport::TestCertificates otherAuthority;
+};
+
 // The cases of the table below break the database through the fixture: its members are theirs too.
 class FailureCausesTest : public ::testing::TestWithParam<Engine>
 {
@@ -202,26 +211,20 @@ public:
                                   : messages.first().toObject().value(QStringLiteral("text")).toString();
     }
 
+    // made for the first case that needs them
+    EncryptionServers &encryption()
+    {
+        if (!m_encryption)
+            m_encryption = std::make_unique<EncryptionServers>();
+        return *m_encryption;
+    }
+
     QTemporaryDir m_work;
+    std::unique_ptr<EncryptionServers> m_encryption;
     QStringList m_mounted;
     QString m_folder; // SQLite
     QString m_url;
     QString m_postgresName;
-};
-
-// Servers of the test's own for the cases about encrypted connections, made once: one that takes only TLS connections
-// and one without TLS.
-struct EncryptionServers
-{
-    std::unique_ptr<testsupport::OwnPostgresServer> withTls = testsupport::OwnPostgresServer::startWithTls();
-    std::unique_ptr<testsupport::OwnPostgresServer> withoutTls = testsupport::OwnPostgresServer::start();
-    testsupport::TestCertificates otherAuthority;
-
-    static EncryptionServers &get()
-    {
-        static EncryptionServers servers;
-        return servers;
-    }
 };
 
 // How a case needs the SQLite folder: as it is, on a small disk made before the database, or with parts of it made
@@ -323,15 +326,15 @@ TEST_P(FailureCausesTest, EachFailureNamesItsCauseInTheModulesWordsAndWritesNoth
              t.administer({QStringLiteral("ALTER DATABASE %1 RESET default_transaction_read_only").arg(t.m_postgresName)});
          }},
         {"a certificate authority that did not sign the server's certificate", Engine::Postgres, Disk::OwnServers,
-         [](FailureCausesTest &, QString &url, QString &) {
-             EncryptionServers &servers = EncryptionServers::get();
+         [](FailureCausesTest &t, QString &url, QString &) {
+             EncryptionServers &servers = t.encryption();
              url = servers.withTls->url(QStringLiteral("postgres"), {QStringLiteral("sslmode=verify-full"),
                                                                    QStringLiteral("sslrootcert=") + servers.otherAuthority.authority()});
          },
          "não foi emitido pela autoridade certificadora de"},
         {"a host name the server's certificate is not valid for", Engine::Postgres, Disk::OwnServers,
-         [](FailureCausesTest &, QString &url, QString &) {
-             EncryptionServers &servers = EncryptionServers::get();
+         [](FailureCausesTest &t, QString &url, QString &) {
+             EncryptionServers &servers = t.encryption();
              url = withAddress(servers.withTls->url(QStringLiteral("postgres"),
                                                     {QStringLiteral("sslmode=verify-full"),
                                                      QStringLiteral("sslrootcert=") + servers.withTls->authorityCertificate()}),
@@ -339,13 +342,13 @@ TEST_P(FailureCausesTest, EachFailureNamesItsCauseInTheModulesWordsAndWritesNoth
          },
          "O certificado do servidor do banco de dados não vale para o nome localhost"},
         {"TLS required of a server without it", Engine::Postgres, Disk::OwnServers,
-         [](FailureCausesTest &, QString &url, QString &) {
-             url = EncryptionServers::get().withoutTls->url(QStringLiteral("postgres"), {QStringLiteral("sslmode=require")});
+         [](FailureCausesTest &t, QString &url, QString &) {
+             url = t.encryption().withoutTls->url(QStringLiteral("postgres"), {QStringLiteral("sslmode=require")});
          },
          "não aceita conexões cifradas (TLS), que o endereço exige (sslmode=require)."},
         {"an authority's certificate that is not there", Engine::Postgres, Disk::OwnServers,
          [](FailureCausesTest &t, QString &url, QString &) {
-             url = EncryptionServers::get().withTls->url(
+             url = t.encryption().withTls->url(
                  QStringLiteral("postgres"), {QStringLiteral("sslmode=verify-ca"), QStringLiteral("sslrootcert=") + t.m_work.filePath(QStringLiteral("nenhuma.crt"))});
          },
          "nenhuma.crt (sslrootcert), com que o servidor do banco de dados 127.0.0.1:"},

@@ -84,7 +84,7 @@ protected:
             GTEST_SKIP() << "the PostgreSQL server's programs are not installed";
         shelltest::application();
         ASSERT_TRUE(m_files.isValid());
-        m_servers[0] = OwnPostgresServer::start({QStringLiteral("synchronous_standby_names=standby")});
+        m_servers[0] = OwnPostgresServer::start();
         {
             const erp::DatabaseUrl url = erp::DatabaseUrl::parse(m_servers[0]->url(Database));
             QSqlDatabase setup = erp::openSession(url, QStringLiteral("montagem"), erp::SessionMode::CreateIfMissing);
@@ -96,7 +96,7 @@ protected:
         }
         erp::closeSession(QStringLiteral("montagem"));
         m_servers[1] = OwnPostgresServer::startStandbyOf(*m_servers[0], {QStringLiteral("cluster_name=standby")});
-        ASSERT_TRUE(synchronous());
+        ASSERT_TRUE(waitForSynchronousStandby());
 
         // the program: the module's connection given both servers, revived as the module revives it
         const QString both = QStringLiteral("postgresql://postgres@127.0.0.1:%1,127.0.0.1:%2/%3?target_session_attrs=read-write")
@@ -121,14 +121,18 @@ protected:
     OwnPostgresServer &primary() { return *m_servers[m_primary]; }
     OwnPostgresServer &standby() { return *m_servers[1 - m_primary]; }
 
-    bool synchronous()
+    // The primary's commits wait for the standby from now on (a primary that named it before the standby existed
+    // would wait for ever); true once the standby is synchronous.
+    bool waitForSynchronousStandby()
     {
+        ask(primary().url(QStringLiteral("postgres")), QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = 'standby'"));
+        ask(primary().url(QStringLiteral("postgres")), QStringLiteral("SELECT pg_reload_conf()"));
         return waitFor(primary().url(QStringLiteral("postgres")),
                        QStringLiteral("SELECT sync_state FROM pg_stat_replication WHERE application_name = 'standby'"),
                        QStringLiteral("sync"));
     }
 
-    // The primary fails and the standby takes over; the old primary's place gets a new synchronous standby.
+    // The primary fails and the standby takes over; the old primary's place gets a new standby.
     void failOver()
     {
         primary().stopAtOnce();
@@ -137,8 +141,6 @@ protected:
         m_primary = 1 - m_primary;
         m_servers[1 - m_primary] =
             OwnPostgresServer::startStandbyOf(primary(), {QStringLiteral("cluster_name=standby")}, port);
-        ask(primary().url(QStringLiteral("postgres")), QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = 'standby'"));
-        ask(primary().url(QStringLiteral("postgres")), QStringLiteral("SELECT pg_reload_conf()"));
     }
 
     // The program's session on the server, as the server numbers it.
@@ -248,7 +250,7 @@ TEST_F(StandbyTakeoverTest, AnActionCutByTheFailoverWritesNothingAndTheNextWorks
         EXPECT_EQ(import(large, third, last, save), QStringList{Lost});
         watcher.join();
     }
-    ASSERT_TRUE(synchronous());
+    ASSERT_TRUE(waitForSynchronousStandby());
     EXPECT_EQ(items(), committedItems);
     EXPECT_EQ(statements(), 1);
     // the next action, in the same program: the whole import, once
@@ -264,7 +266,7 @@ TEST_F(StandbyTakeoverTest, AnActionCutByTheFailoverWritesNothingAndTheNextWorks
         save(review);
     });
     EXPECT_EQ(cutReview, QStringList{Lost});
-    ASSERT_TRUE(synchronous());
+    ASSERT_TRUE(waitForSynchronousStandby());
     EXPECT_EQ(statements(), 27);
     EXPECT_EQ(import(small, second, second, save), QStringList{Imported});
     EXPECT_EQ(statements(), 28);
