@@ -40,7 +40,7 @@ namespace {
 using testsupport::OwnPostgresServer;
 using G = StatementFileGenerator;
 
-const QString Database = QStringLiteral("erp");
+const QString Database = QStringLiteral("postgres");
 const QString Lost = QStringLiteral("Processo Cancelado!\rA conexão com o banco de dados foi perdida e o que foi importado "
                                     "se perdeu com ela: nada foi gravado. Importe o arquivo novamente.");
 const QString Imported = QStringLiteral("Arquivo Importado com Sucesso! ");
@@ -87,7 +87,7 @@ protected:
         m_servers[0] = OwnPostgresServer::start();
         {
             const erp::DatabaseUrl url = erp::DatabaseUrl::parse(m_servers[0]->url(Database));
-            QSqlDatabase setup = erp::openSession(url, QStringLiteral("montagem"), erp::SessionMode::CreateIfMissing);
+            QSqlDatabase setup = erp::openSession(url, QStringLiteral("montagem"), erp::SessionMode::ExistingDatabase);
             erp::createSchema(setup, QStringLiteral("verta"));
             for (const QString &sql : G::registerSql()) {
                 QSqlQuery query(setup);

@@ -157,7 +157,7 @@ std::unique_ptr<OwnPostgresServer> OwnPostgresServer::startStandbyOf(const OwnPo
     standby->run(QStringLiteral("pg_basebackup"),
                  {QStringLiteral("-D"), standby->dataFolder(), QStringLiteral("-R"), QStringLiteral("-X"), QStringLiteral("stream"),
                   QStringLiteral("-d"), QStringLiteral("host=127.0.0.1 port=%1 user=postgres").arg(primary.port()),
-                  QStringLiteral("--no-sync")});
+                  QStringLiteral("--checkpoint=fast"), QStringLiteral("--no-sync")});
     standby->launch(settings, port);
     return standby;
 }
