@@ -281,12 +281,13 @@ Measurement measureImport(Engine engine, Layout layout, const QString &path, std
     std::optional<LatencyProxy> proxy;
     erp::DatabaseUrl server = engine == Engine::Postgres ? erp::DatabaseUrl::parse(postgresUrl()) : erp::DatabaseUrl();
     if (engine == Engine::Postgres && proxyDelay)
-        proxy.emplace(server.host, server.port, *proxyDelay, std::chrono::minutes(10));
+        proxy.emplace(server.option(QStringLiteral("host")), server.option(QStringLiteral("port")).toInt(), *proxyDelay,
+                      std::chrono::minutes(10));
     BenchDatabase database(engine, layout, scratch.path());
     erp::DatabaseUrl address = database.url();
     if (proxy) {
-        address.host = QStringLiteral("127.0.0.1");
-        address.port = proxy->port();
+        address.setOption(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+        address.setOption(QStringLiteral("port"), QString::number(proxy->port()));
     }
     database.openModuleSession(address);
 

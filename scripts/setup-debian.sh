@@ -4,7 +4,8 @@
 #
 #   scripts/setup-debian.sh [--with-postgresql] [--with-screenshots]
 #
-# --with-postgresql adds the PostgreSQL 15 server CI tests against; --with-screenshots adds the virtual
+# --with-postgresql adds the PostgreSQL 15 server CI tests against, and openssl, which makes the certificates of its
+# TLS connections (scripts/test-certificates.sh); --with-screenshots adds the virtual
 # display, the window manager and the tools scripts/screenshots.sh and scripts/acceptance.sh drive the
 # screens with (the acceptance run reads the database with sqlite3).
 set -euo pipefail
@@ -20,7 +21,7 @@ packages=(
 )
 for option in "$@"; do
   case "$option" in
-    --with-postgresql) packages+=(postgresql-15 postgresql-client-15) ;;
+    --with-postgresql) packages+=(postgresql-15 postgresql-client-15 openssl) ;;
     --with-screenshots) packages+=(xvfb x11-utils xdotool imagemagick openbox sqlite3) ;;
     *) echo "setup-debian.sh: unknown option $option" >&2; exit 2 ;;
   esac

@@ -1,7 +1,10 @@
 // extrato-screens-bench: what a user of the statement screens waits for, on one account whose
 // statements hold 10,000 and 1,000,000 items (500 a working day, so several years at the larger size):
 // opening the browser's list for one month, opening one statement's items on the entry screen, and
-// resolving a typed account number. SQLite always; PostgreSQL too when EXTRATO_TEST_PG names a server.
+// resolving a typed account number. SQLite always; PostgreSQL too when EXTRATO_TEST_PG names a server, and then also
+// what the actions of the real screens cost over a long link: the round trips of each, counted through a proxy that
+// delays every message 20 ms each way, and its time there beside its time on a direct session, against the goals of
+// at most 10 round trips to open the browser and 3 for any other action. Ends with 1 while a goal is unmet.
 // Each step runs on the same classes and statements the screens use, several times; the figures are
 // the median with the fastest and the slowest run, beside the goal of 50 ms for each. The median is
 // judged against the goal; the growth from the smallest to the largest size compares the fastest runs,
@@ -13,9 +16,10 @@
 #include "DataSet.h"
 #include "ModuleError.h"
 #include "ScaleDatabase.h"
+#include "ScreenRoundTrips.h"
 #include "StatementQueries.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
 
@@ -128,9 +132,33 @@ QString growth(const Timing &small, const Timing &large)
 
 } // namespace
 
+// The table of the screens' actions; false when an action needs more round trips than its goal.
+bool printScreenActions(const erp::DatabaseUrl &server)
+{
+    constexpr int DelayMs = 20;
+    out() << "\nScreen actions on PostgreSQL (demo database): round trips through a proxy delaying " << DelayMs
+          << " ms each way, and time there beside a direct session\n\n";
+    out() << QStringLiteral("%1%2%3%4%5\n")
+                 .arg(QStringLiteral("action").leftJustified(42), QStringLiteral("round trips").leftJustified(14),
+                      QStringLiteral("goal").leftJustified(8), QStringLiteral("direct").leftJustified(12), QStringLiteral("at 20 ms"));
+    bool met = true;
+    for (const ScreenActionCost &cost : measureScreenActions(server, DelayMs)) {
+        const bool ok = cost.roundTrips <= cost.goal;
+        met = met && ok;
+        out() << cost.action.leftJustified(42) << QString::number(cost.roundTrips).leftJustified(14)
+              << QStringLiteral("<= %1").arg(cost.goal).leftJustified(8) << QStringLiteral("%1 ms").arg(cost.directMs, 0, 'f', 1).leftJustified(12)
+              << QStringLiteral("%1 ms").arg(cost.delayedMs, 0, 'f', 1).leftJustified(12) << (ok ? "ok" : "OVER") << "\n";
+    }
+    out().flush();
+    return met;
+}
+
 int main(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
+    // the screens run without a display
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     std::vector<int> sizes;
     for (const QString &argument : application.arguments().mid(1)) {
         bool ok = false;
@@ -171,6 +199,9 @@ int main(int argc, char *argv[])
                       << growth(results.front().statementItems, results.back().statementItems)
                       << growth(results.front().accountResolution, results.back().accountResolution) << "\n";
         }
+        if (std::find(engines.begin(), engines.end(), Engine::Postgres) != engines.end()
+            && !printScreenActions(erp::DatabaseUrl::parse(qEnvironmentVariable("EXTRATO_TEST_PG"))))
+            return 1;
     } catch (const ModuleError &failure) {
         out().flush();
         QTextStream(stderr) << failure.message() << "\n";

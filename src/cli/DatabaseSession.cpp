@@ -28,8 +28,9 @@ DatabaseSession::~DatabaseSession()
 OptionHelp databaseOption()
 {
     return {QStringLiteral("--db URL"),
-            QStringLiteral("o banco de dados do ERP: sqlite:PASTA ou postgresql://usuário@servidor:porta/banco (a senha vem "
-                           "de PGPASSWORD ou de ~/.pgpass)")};
+            QStringLiteral("o banco de dados do ERP: sqlite:PASTA ou postgresql://usuário@servidor:porta,...,servidor:porta/banco"
+                           "?opção=valor&... (as opções de conexão do PostgreSQL, como sslmode; a senha vem de PGPASSWORD "
+                           "ou de ~/.pgpass)")};
 }
 
 QString layoutArgument()

@@ -49,6 +49,14 @@ QSqlDatabase openSession(const DatabaseUrl &url, const QString &qtConnectionName
                                                      : openPostgresSession(url, qtConnectionName, mode);
 }
 
+QString operatingSystemUser()
+{
+    for (const char *variable : {"USER", "LOGNAME", "USERNAME"})
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return qEnvironmentVariable(variable);
+    return QStringLiteral("VERTA");
+}
+
 void readySessionAgain(QSqlDatabase &session)
 {
     // an embedded session has no link to lose

@@ -1,30 +1,43 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QList>
 #include <QString>
+#include <utility>
 
 // The ERP database stand-in: every table, sequence and stored routine the module relies on,
 // on SQLite (one file per schema in a folder) and on PostgreSQL.
 namespace erp {
 
-// "sqlite:DIR" or "postgresql://user@host:port/dbname". The password of PostgreSQL comes from
-// PGPASSWORD or ~/.pgpass, never from the address.
+// "sqlite:DIR" or a libpq connection URI ("postgresql://user@h1:5432,h2:5433/dbname?sslmode=verify-full&..."). The
+// password of PostgreSQL comes from PGPASSWORD or ~/.pgpass, never from the address.
 struct DatabaseUrl
 {
     enum class Engine { Sqlite, Postgres };
     Engine engine = Engine::Sqlite;
     QString directory;           // SQLite
-    QString host;                // PostgreSQL
-    int port = 5432;
     QString user;                // SQLite: the name the session works under ("sqlite:DIR?user=NAME"); OS user when empty
-    QString databaseName;
+    QString databaseName;        // PostgreSQL; libpq's default (the user's name, or the service's) when empty
+    // PostgreSQL: libpq's other connection keywords the address gives (host and port among them, each possibly a
+    // list: "h1,h2", "5432,5433"), in libpq's order.
+    QList<std::pair<QString, QString>> options;
     // SQLite: how long a session waits for another session's write before it gives up ("sqlite:DIR?wait=SECONDS").
     static constexpr int DefaultBusyWaitSeconds = 10;
     int busyWaitSeconds = DefaultBusyWaitSeconds;
 
     static DatabaseUrl parse(const QString &url); // throws ModuleError with one clear line
+    // The address again; for PostgreSQL a URI that libpq reads as this one.
     QString toString() const;
+
+    // PostgreSQL: the value of one of libpq's keywords the address gives; empty when it gives none.
+    QString option(const QString &keyword) const;
+    void setOption(const QString &keyword, const QString &value);
+    // PostgreSQL: the servers the address names, as the user reads them ("h1:5432, h2:5433").
+    QString servers() const;
 };
+
+// The name of the operating system's user running the program.
+QString operatingSystemUser();
 
 // Whether opening a session may bring the database into being: only init-db asks for that.
 // SQLite: the folder and the schema files are created when missing; PostgreSQL: the database is

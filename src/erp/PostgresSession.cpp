@@ -6,7 +6,12 @@
 #include "SchemaDdl.h"
 #include "SqlRunner.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QUuid>
+#include <algorithm>
+#include <vector>
 #include <libpq-fe.h>
 
 namespace erp {
@@ -14,38 +19,160 @@ namespace erp {
 namespace {
 
 const QString MaintenanceDatabase = QStringLiteral("postgres");
-constexpr int ConnectTimeoutSeconds = 10;
+const QString DefaultConnectTimeoutSeconds = QStringLiteral("10");
 
-// A value of a libpq connection string, quoted as libpq reads it.
-QByteArray conninfoValue(const QString &value)
+using Settings = QList<std::pair<QByteArray, QByteArray>>;
+
+// Everything libpq is told to open a session of the address on the database: its keywords, a connect timeout unless
+// the address or PGCONNECT_TIMEOUT gives one, and the program's name and its user as the session's name unless the
+// address or PGAPPNAME gives one (a database administrator sees who holds what).
+Settings connectionSettings(const DatabaseUrl &url, const QString &databaseName)
 {
-    return "'" + value.toUtf8().replace("\\", "\\\\").replace("'", "\\'") + "'";
+    Settings settings;
+    if (!url.user.isEmpty())
+        settings.append({"user", url.user.toUtf8()});
+    if (!databaseName.isEmpty())
+        settings.append({"dbname", databaseName.toUtf8()});
+    for (const auto &[keyword, value] : url.options)
+        settings.append({keyword.toUtf8(), value.toUtf8()});
+    if (url.option(QStringLiteral("connect_timeout")).isEmpty() && qEnvironmentVariableIsEmpty("PGCONNECT_TIMEOUT"))
+        settings.append({"connect_timeout", DefaultConnectTimeoutSeconds.toUtf8()});
+    const QString program = QCoreApplication::applicationName();
+    settings.append({"fallback_application_name", QStringLiteral("%1 (%2)").arg(program, operatingSystemUser()).toUtf8()});
+    return settings;
+}
+
+// The settings with some of them changed.
+Settings changed(Settings settings, const Settings &changes)
+{
+    for (const auto &[keyword, value] : changes) {
+        const auto same = std::find_if(settings.begin(), settings.end(), [&](const auto &setting) { return setting.first == keyword; });
+        if (same == settings.end())
+            settings.append({keyword, value});
+        else
+            same->second = value;
+    }
+    return settings;
+}
+
+// libpq's keyword and value arrays of the settings, each ending in a null.
+struct SettingArrays
+{
+    explicit SettingArrays(const Settings &settings)
+    {
+        for (const auto &[keyword, value] : settings) {
+            keywords.push_back(keyword.constData());
+            values.push_back(value.constData());
+        }
+        keywords.push_back(nullptr);
+        values.push_back(nullptr);
+    }
+    std::vector<const char *> keywords;
+    std::vector<const char *> values;
+};
+
+// libpq's answer to a ping with the settings, some of them changed.
+PGPing ping(const Settings &settings, const Settings &changes = {})
+{
+    const Settings tried = changed(settings, changes);
+    const SettingArrays arrays(tried);
+    return PQpingParams(arrays.keywords.data(), arrays.values.data(), 0);
+}
+
+ModuleError notAnswering(const DatabaseUrl &url)
+{
+    return ModuleError(QStringLiteral("O servidor do banco de dados %1 não responde: ele não está em funcionamento ou "
+                                      "não pode ser alcançado pela rede.")
+                           .arg(url.servers()));
+}
+
+// The file of the authority whose certificates the address trusts: sslrootcert, or libpq's default.
+QString rootCertificate(const DatabaseUrl &url)
+{
+    const QString given = url.option(QStringLiteral("sslrootcert"));
+    if (!given.isEmpty())
+        return given;
+    const QString fromEnvironment = qEnvironmentVariable("PGSSLROOTCERT");
+    return fromEnvironment.isEmpty() ? QDir::homePath() + QStringLiteral("/.postgresql/root.crt") : fromEnvironment;
+}
+
+// Why a server that answers a plain ping refused the encrypted connection the address asks for: tried again with less
+// asked of the server each time, the first step that gets an answer tells what failed.
+ModuleError encryptionFailure(const DatabaseUrl &url, const Settings &settings, const QString &sslMode)
+{
+    const QString servers = url.servers();
+    // where an authority's file is, libpq checks the certificate even under require: this step names one that is not
+    const QByteArray noAuthority = QFile::encodeName(QDir::temp().filePath(QStringLiteral("extrato-sem-autoridade-")
+                                                                           + QUuid::createUuid().toString(QUuid::Id128)));
+    if (ping(settings, {{"sslmode", "require"}, {"sslrootcert", noAuthority}}) == PQPING_NO_RESPONSE)
+        return ModuleError(QStringLiteral("O servidor do banco de dados %1 não aceita conexões cifradas (TLS), que o "
+                                          "endereço exige (sslmode=%2).")
+                               .arg(servers, sslMode));
+    if (sslMode == QLatin1String("require"))
+        return notAnswering(url);
+    const QString authority = rootCertificate(url);
+    if (!QFileInfo(authority).isReadable())
+        return ModuleError(QStringLiteral("O certificado da autoridade certificadora %1 (sslrootcert), com que o "
+                                          "servidor do banco de dados %2 seria conferido, não existe ou não pode ser lido.")
+                               .arg(authority, servers));
+    if (ping(settings, {{"sslmode", "verify-ca"}}) == PQPING_NO_RESPONSE)
+        return ModuleError(QStringLiteral("O certificado do servidor do banco de dados %1 não foi emitido pela autoridade "
+                                          "certificadora de %2 (sslrootcert): não há como confirmar que o servidor é "
+                                          "quem diz ser, e a conexão foi recusada.")
+                               .arg(servers, authority));
+    return ModuleError(QStringLiteral("O certificado do servidor do banco de dados não vale para o nome %1, com que o "
+                                      "endereço o chama (sslmode=verify-full): não há como confirmar que o servidor é "
+                                      "quem diz ser, e a conexão foi recusada.")
+                           .arg(url.option(QStringLiteral("host"))));
+}
+
+// Whether a session opens with the settings, some of them changed.
+bool opens(const Settings &settings, const Settings &changes)
+{
+    const Settings tried = changed(settings, changes);
+    const SettingArrays arrays(tried);
+    PGconn *session = PQconnectdbParams(arrays.keywords.data(), arrays.values.data(), 0);
+    const bool opened = PQstatus(session) == CONNECTION_OK;
+    PQfinish(session);
+    return opened;
 }
 
 // Why no session could be opened, in the module's words. The server's answer to a ping tells a server that is down
-// or out of reach from one that is up and refused the user or the database; libpq's own text is never the user's.
+// or out of reach from one that is up and refused the user or the database; an encrypted connection that failed is
+// tried again step by step; libpq's own text is never the user's.
 ModuleError connectFailure(const DatabaseUrl &url, const ModuleError &error)
 {
-    const QString address = QStringLiteral("%1:%2").arg(url.host).arg(url.port);
+    const QString address = url.servers();
     if (dynamic_cast<const DatabaseFailure *>(&error))
         return ModuleError(QStringLiteral("Não foi possível preparar a sessão no banco de dados %1: %2")
                                .arg(url.toString(), error.message()));
-    const QByteArray conninfo = "host=" + conninfoValue(url.host) + " port=" + QByteArray::number(url.port)
-        + " user=" + conninfoValue(url.user) + " dbname=" + conninfoValue(url.databaseName)
-        + " connect_timeout=" + QByteArray::number(ConnectTimeoutSeconds);
-    switch (PQping(conninfo.constData())) {
-    case PQPING_NO_RESPONSE:
-        return ModuleError(QStringLiteral("O servidor do banco de dados %1 não responde: ele não está em funcionamento ou "
-                                          "não pode ser alcançado pela rede.")
-                               .arg(address));
+    const Settings settings = connectionSettings(url, url.databaseName);
+    switch (ping(settings)) {
+    case PQPING_NO_RESPONSE: {
+        const QString sslMode = url.option(QStringLiteral("sslmode"));
+        const bool encryptionRequired = sslMode == QLatin1String("require") || sslMode.startsWith(QLatin1String("verify-"));
+        if (!encryptionRequired || ping(settings, {{"sslmode", "disable"}}) == PQPING_NO_RESPONSE)
+            return notAnswering(url);
+        return encryptionFailure(url, settings, sslMode);
+    }
     case PQPING_REJECT:
         return ModuleError(QStringLiteral("O servidor do banco de dados %1 não está aceitando conexões agora (está "
                                           "iniciando, parando ou em recuperação). Tente novamente em alguns instantes.")
                                .arg(address));
-    case PQPING_OK:
     case PQPING_NO_ATTEMPT:
+        return ModuleError(QStringLiteral("O endereço do banco de dados %1 tem uma opção de valor que o PostgreSQL não "
+                                          "aceita: confira os valores das opções.")
+                               .arg(url.toString()));
+    case PQPING_OK:
         break;
     }
+    const QString sessionKind = url.option(QStringLiteral("target_session_attrs"));
+    if (!sessionKind.isEmpty() && sessionKind != QLatin1String("any") && opens(settings, {{"target_session_attrs", "any"}}))
+        return ModuleError(QStringLiteral("Nenhum dos servidores do banco de dados %1 aceita agora sessões como o "
+                                          "endereço pede (target_session_attrs=%2): um servidor em espera ainda não "
+                                          "assumiu, ou o principal está em manutenção. Tente novamente em alguns "
+                                          "instantes.")
+                               .arg(address, sessionKind));
     const QString said = error.message();
     if (said.contains(QLatin1String("too many clients"), Qt::CaseInsensitive))
         return ModuleError(QStringLiteral("O servidor do banco de dados %1 não aceita mais conexões agora (chegou ao seu "
@@ -62,16 +189,8 @@ ModuleError connectFailure(const DatabaseUrl &url, const ModuleError &error)
 QSqlDatabase connect(const DatabaseUrl &url, const QString &databaseName, const QString &qtConnectionName,
                      const std::function<void(QSqlDatabase &)> &prepare)
 {
-    // libpq finds the password itself, in PGPASSWORD or ~/.pgpass
     return openPreparedSession(
-        QStringLiteral("QPSQL"), qtConnectionName,
-        [&](QSqlDatabase &session) {
-            session.setHostName(url.host);
-            session.setPort(url.port);
-            session.setUserName(url.user);
-            session.setDatabaseName(databaseName);
-            session.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=extrato").arg(ConnectTimeoutSeconds));
-        },
+        QStringLiteral("QPSQL"), qtConnectionName, [&](QSqlDatabase &session) { configurePostgresSession(session, url, databaseName); },
         prepare);
 }
 
@@ -119,6 +238,23 @@ void preparePostgresSession(QSqlDatabase &session)
                                     " WHERE name = 'default_toast_compression' AND 'lz4' = ANY(enumvals)"));
     for (const QString &statement : privateTableStatements(Engine::Postgres))
         execute(session, statement);
+}
+
+void configurePostgresSession(QSqlDatabase &session, const DatabaseUrl &url, const QString &databaseName)
+{
+    QStringList options;
+    for (const auto &[keyword, value] : connectionSettings(url, databaseName)) {
+        if (keyword == "host")
+            session.setHostName(QString::fromUtf8(value));
+        else if (keyword == "user")
+            session.setUserName(QString::fromUtf8(value));
+        else if (keyword == "dbname")
+            session.setDatabaseName(QString::fromUtf8(value));
+        else // quoted as libpq reads a value; the address holds no ";", which ends an option for Qt's driver
+            options << QString::fromUtf8(keyword) + QStringLiteral("='")
+                    + QString::fromUtf8(value).replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'")) + u'\'';
+    }
+    session.setConnectOptions(options.join(u';'));
 }
 
 QString quotedIdentifier(const QString &name)

@@ -21,12 +21,7 @@ namespace {
 
 QString connectedUser(const DatabaseUrl &url)
 {
-    if (!url.user.isEmpty())
-        return url.user;
-    for (const char *variable : {"USER", "LOGNAME", "USERNAME"})
-        if (!qEnvironmentVariableIsEmpty(variable))
-            return qEnvironmentVariable(variable);
-    return QStringLiteral("VERTA");
+    return url.user.isEmpty() ? operatingSystemUser() : url.user;
 }
 
 QString schemaFile(const QDir &directory, const QString &schema)

@@ -4,6 +4,8 @@
 //
 // Read-only files and a full disk are made as a user meets them: a read-only bind mount and a small tmpfs, in a
 // mount namespace of the test's own (as root); where mounting is not allowed those cases are skipped.
+#include "OwnPostgresServer.h"
+#include "PostgresSession.h"
 #include "PostgresTestServer.h"
 #include "ProgramRun.h"
 #include "TestDatabase.h"
@@ -76,11 +78,28 @@ int freePort()
     return bound ? ntohs(address.sin_port) : 0;
 }
 
+// The address changed by the case.
+QString withAddress(const QString &url, const std::function<void(erp::DatabaseUrl &)> &change)
+{
+    erp::DatabaseUrl address = erp::DatabaseUrl::parse(url);
+    change(address);
+    return address.toString();
+}
+
 // Texts of an engine or a driver, never the user's.
 const QRegularExpression EngineWording(
     QStringLiteral("\\b(database|disk|error|failed|read-?only|permission|denied|connection|server|relation|exist|"
-                   "no such|malformed|attempt|unable|terminat|constraint|sqlite|libpq|fatal)\\b"),
+                   "no such|malformed|attempt|unable|terminat|constraint|sqlite|libpq|fatal|certificate|ssl|handshake)\\b"),
     QRegularExpression::CaseInsensitiveOption);
+
+// Servers of the test's own for the cases about encrypted connections: one that takes only TLS connections and one
+// without TLS.
+struct EncryptionServers
+{
+    std::unique_ptr<testsupport::OwnPostgresServer> withTls = testsupport::OwnPostgresServer::startWithTls();
+    std::unique_ptr<testsupport::OwnPostgresServer> withoutTls = testsupport::OwnPostgresServer::start();
+    testsupport::TestCertificates otherAuthority;
+};
 
 // The cases of the table below break the database through the fixture: its members are theirs too.
 class FailureCausesTest : public ::testing::TestWithParam<Engine>
@@ -167,10 +186,7 @@ public:
         {
             const erp::DatabaseUrl address = erp::DatabaseUrl::parse(m_url);
             QSqlDatabase session = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-            session.setHostName(address.host);
-            session.setPort(address.port);
-            session.setUserName(address.user);
-            session.setDatabaseName(address.databaseName);
+            erp::configurePostgresSession(session, address, address.databaseName);
             ASSERT_TRUE(session.open()) << session.lastError().text().toStdString();
             QSqlQuery query(session);
             // also on a database whose sessions take only reads
@@ -195,7 +211,16 @@ public:
                                   : messages.first().toObject().value(QStringLiteral("text")).toString();
     }
 
+    // made for the first case that needs them
+    EncryptionServers &encryption()
+    {
+        if (!m_encryption)
+            m_encryption = std::make_unique<EncryptionServers>();
+        return *m_encryption;
+    }
+
     QTemporaryDir m_work;
+    std::unique_ptr<EncryptionServers> m_encryption;
     QStringList m_mounted;
     QString m_folder; // SQLite
     QString m_url;
@@ -204,7 +229,8 @@ public:
 
 // How a case needs the SQLite folder: as it is, on a small disk made before the database, or with parts of it made
 // read-only by the case (undone before the database is looked at again).
-enum class Disk { AsItIs, Small, ReadOnlyParts };
+// A server's case may need servers of its own (EncryptionServers).
+enum class Disk { AsItIs, Small, ReadOnlyParts, OwnServers };
 
 using Repair = std::function<void(FailureCausesTest &)>;
 
@@ -264,16 +290,18 @@ TEST_P(FailureCausesTest, EachFailureNamesItsCauseInTheModulesWordsAndWritesNoth
          [](FailureCausesTest &, QString &url, QString &) {
              const int port = freePort();
              ASSERT_GT(port, 0);
-             url.replace(QRegularExpression(QStringLiteral(":\\d+/")), QStringLiteral(":%1/").arg(port));
+             url = withAddress(url, [&](erp::DatabaseUrl &address) { address.setOption(QStringLiteral("port"), QString::number(port)); });
          },
          "não responde: ele não está em funcionamento ou não pode ser alcançado pela rede."},
         {"an unknown user", Engine::Postgres, Disk::AsItIs,
          [](FailureCausesTest &, QString &url, QString &) {
-             url.replace(QRegularExpression(QStringLiteral("//[^@]*@")), QStringLiteral("//ninguem_cadastrado@"));
+             url = withAddress(url, [](erp::DatabaseUrl &address) { address.user = QStringLiteral("ninguem_cadastrado"); });
          },
          "recusou o acesso do usuário ninguem_cadastrado"},
         {"a database that does not exist", Engine::Postgres, Disk::AsItIs,
-         [](FailureCausesTest &, QString &url, QString &) { url += QStringLiteral("_inexistente"); },
+         [](FailureCausesTest &, QString &url, QString &) {
+             url = withAddress(url, [](erp::DatabaseUrl &address) { address.databaseName += QStringLiteral("_inexistente"); });
+         },
          "_inexistente não existe no servidor"},
         {"a user who may only read", Engine::Postgres, Disk::AsItIs,
          [](FailureCausesTest &t, QString &url, QString &) {
@@ -282,7 +310,7 @@ TEST_P(FailureCausesTest, EachFailureNamesItsCauseInTheModulesWordsAndWritesNoth
                            QStringLiteral("GRANT USAGE ON SCHEMA verta, verta_fin, verta_fis, verta_ger TO %1").arg(role),
                            QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA verta, verta_fin, verta_fis, verta_ger TO %1")
                                .arg(role)});
-             url.replace(QRegularExpression(QStringLiteral("//[^@]*@")), QStringLiteral("//%1@").arg(role));
+             url = withAddress(url, [&](erp::DatabaseUrl &address) { address.user = role; });
          },
          "O usuário do banco de dados não tem permissão para esta operação.",
          [](FailureCausesTest &t) {
@@ -297,12 +325,44 @@ TEST_P(FailureCausesTest, EachFailureNamesItsCauseInTheModulesWordsAndWritesNoth
          [](FailureCausesTest &t) {
              t.administer({QStringLiteral("ALTER DATABASE %1 RESET default_transaction_read_only").arg(t.m_postgresName)});
          }},
+        {"a certificate authority that did not sign the server's certificate", Engine::Postgres, Disk::OwnServers,
+         [](FailureCausesTest &t, QString &url, QString &) {
+             EncryptionServers &servers = t.encryption();
+             url = servers.withTls->url(QStringLiteral("postgres"), {QStringLiteral("sslmode=verify-full"),
+                                                                   QStringLiteral("sslrootcert=") + servers.otherAuthority.authority()});
+         },
+         "não foi emitido pela autoridade certificadora de"},
+        {"a host name the server's certificate is not valid for", Engine::Postgres, Disk::OwnServers,
+         [](FailureCausesTest &t, QString &url, QString &) {
+             EncryptionServers &servers = t.encryption();
+             url = withAddress(servers.withTls->url(QStringLiteral("postgres"),
+                                                    {QStringLiteral("sslmode=verify-full"),
+                                                     QStringLiteral("sslrootcert=") + servers.withTls->authorityCertificate()}),
+                               [](erp::DatabaseUrl &address) { address.setOption(QStringLiteral("host"), QStringLiteral("localhost")); });
+         },
+         "O certificado do servidor do banco de dados não vale para o nome localhost"},
+        {"TLS required of a server without it", Engine::Postgres, Disk::OwnServers,
+         [](FailureCausesTest &t, QString &url, QString &) {
+             url = t.encryption().withoutTls->url(QStringLiteral("postgres"), {QStringLiteral("sslmode=require")});
+         },
+         "não aceita conexões cifradas (TLS), que o endereço exige (sslmode=require)."},
+        {"an authority's certificate that is not there", Engine::Postgres, Disk::OwnServers,
+         [](FailureCausesTest &t, QString &url, QString &) {
+             url = t.encryption().withTls->url(
+                 QStringLiteral("postgres"), {QStringLiteral("sslmode=verify-ca"), QStringLiteral("sslrootcert=") + t.m_work.filePath(QStringLiteral("nenhuma.crt"))});
+         },
+         "nenhuma.crt (sslrootcert), com que o servidor do banco de dados 127.0.0.1:"},
     };
     for (const Failure &failure : failures) {
         if (failure.engine != GetParam())
             continue;
         SCOPED_TRACE(failure.name);
-        if (failure.disk != Disk::AsItIs && !mountsAllowed()) {
+        if (failure.disk == Disk::OwnServers) {
+            if (testsupport::OwnPostgresServer::programs().isEmpty()) {
+                std::cout << "skipped (the PostgreSQL server's programs are not installed): " << failure.name << '\n';
+                continue;
+            }
+        } else if (failure.disk != Disk::AsItIs && !mountsAllowed()) {
             std::cout << "skipped (mounts are not allowed here): " << failure.name << '\n';
             continue;
         }

@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 
 #include "ModuleError.h"
+#include "PostgresSession.h"
 #include "RolePassword.h"
 
 #include <QCoreApplication>
@@ -54,10 +55,7 @@ void withAdmin(const std::function<void(QSqlDatabase &)> &work)
     const erp::DatabaseUrl url = serverUrl();
     {
         QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        admin.setHostName(url.host);
-        admin.setPort(url.port);
-        admin.setUserName(url.user);
-        admin.setDatabaseName(url.databaseName);
+        erp::configurePostgresSession(admin, url, url.databaseName);
         try {
             if (!admin.open())
                 throw ModuleError(QStringLiteral("EXTRATO_TEST_PG: ") + admin.lastError().text());
