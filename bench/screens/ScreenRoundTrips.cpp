@@ -4,6 +4,7 @@
 #include "DataBaseName.h"
 #include "DataGrid.h"
 #include "DataSet.h"
+#include "DateEdit.h"
 #include "LatencyProxy.h"
 #include "ModuleError.h"
 #include "SharedServices.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -105,7 +105,7 @@ public:
 
     void listPeriod()
     {
-        for (QDateEdit *date : {browser->AdrockDateTimeEdit1, browser->AdrockDateTimeEdit2}) {
+        for (DateEdit *date : {browser->AdrockDateTimeEdit1, browser->AdrockDateTimeEdit2}) {
             date->setFocus(Qt::TabFocusReason);
             QTest::keyClicks(date, (date == browser->AdrockDateTimeEdit1 ? MonthStart : MonthEnd).toString(QStringLiteral("ddMMyyyy")));
         }
