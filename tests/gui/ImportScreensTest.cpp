@@ -564,15 +564,24 @@ TEST_P(ImportReviewScreenTest, AFailedCorrectionRollsBackAndReturnsTheLineToEdit
 
 TEST_P(ImportReviewScreenTest, TheCommitIsRefusedForAConciliatedDayAndForAnExistingStatement)
 {
+    // A day with a statement is first offered as an overlap; "No" to its differences and to writing only the new
+    // day leaves the refusal.
+    const QStringList overlapQuestions{
+        QStringLiteral("Há dia(s) deste arquivo com lançamentos diferentes dos do extrato já gravado: eles não serão "
+                       "alterados. Deseja ver e imprimir as diferenças?"),
+        QStringLiteral("Este arquivo tem lançamentos de dia(s) que já têm extrato nesta Conta Corrente:\r"
+                       "  06/05/2024: diferente do extrato gravado (1 diferença(s))\r"
+                       "Deseja gravar somente os 1 dia(s) novo(s)? Os dias que já têm extrato não serão alterados.")};
     const struct
     {
         const char *situacao;
-        QString message;
+        QStringList messages;
     } cases[] = {
-        {"C", QStringLiteral("Processo Cancelado!\r ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) 06/05/2024 conciliado(s). "
-                             "É Necessário Desfazer a Conciliação Manualmente. Por favor verifique!")},
-        {"A", QStringLiteral("Já existe um Extrato Importado para a data 06/05/2024 nesta mesma Conta Corrente! É necessário "
-                             "excluí-lo\rpara conseguir importa-lo novamete! Por favor, verifique!")},
+        {"C", overlapQuestions + QStringList{QStringLiteral("Processo Cancelado!\r ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) 06/05/2024 conciliado(s). "
+                              "É Necessário Desfazer a Conciliação Manualmente. Por favor verifique!")}},
+        {"A", overlapQuestions
+                  + QStringList{QStringLiteral("Já existe um Extrato Importado para a data 06/05/2024 nesta mesma Conta Corrente! "
+                                               "É necessário excluí-lo\rpara conseguir importa-lo novamete! Por favor, verifique!")}},
     };
     int id = 900;
     for (const auto &c : cases) {
@@ -583,8 +592,10 @@ TEST_P(ImportReviewScreenTest, TheCommitIsRefusedForAConciliatedDayAndForAnExist
         ScriptedResponder responder;
         run(origin, cleanTwoDays(), 0, [&](Review &review) {
             ASSERT_TRUE(review.button("B_Grava")->isEnabled());
+            responder.queueAnswer(MessageAnswer::No);
+            responder.queueAnswer(MessageAnswer::No);
             click(review.button("B_Grava"));
-            EXPECT_EQ(responder.texts(), QStringList{c.message});
+            EXPECT_EQ(responder.texts(), c.messages);
             EXPECT_TRUE(review.screen->isVisible());
             EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO")), 1);
             EXPECT_EQ(count(QStringLiteral("VERTA_FIN.EXTRATO_BANCARIO_ITEM")), 0);
