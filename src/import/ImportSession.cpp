@@ -412,9 +412,10 @@ bool ImportSession::holdsCommit(CommitScope scope) const
                        [&](const InconsistencySummary &inconsistency) { return inconsistency.tipo != existingStatement; });
 }
 
-QVector<OverlapDay> ImportSession::overlap() const
+QVector<OverlapDay> ImportSession::overlap()
 {
-    return overlappingDays(m_connection, m_items);
+    // a link broken here is told by the commit that follows
+    return unlessLost(QVector<OverlapDay>{}, [this] { return overlappingDays(m_connection, m_items); });
 }
 
 int ImportSession::newDays(const QVector<OverlapDay> &overlap) const

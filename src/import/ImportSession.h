@@ -121,8 +121,8 @@ public:
     // corrections' rules. Stopped by the user (the progress), nothing is written.
     CommitResult commit(CommitScope scope = CommitScope::WholeFile);
     // The staged days on which the account already has a statement, each compared with it; read without locks,
-    // for the question asked before the commit.
-    QVector<OverlapDay> overlap() const;
+    // for the question asked before the commit. None once the link broke: the commit then says so.
+    QVector<OverlapDay> overlap();
     // How many staged days the account has no statement on, of those overlap() gave.
     int newDays(const QVector<OverlapDay> &overlap) const;
 

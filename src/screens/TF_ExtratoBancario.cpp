@@ -10,6 +10,7 @@
 #include "MessageService.h"
 #include "SharedServices.h"
 #include "StatementModel.h"
+#include "StatementMonthView.h"
 #include "StatementQueries.h"
 #include "StatementUndo.h"
 #include "TF_ExtratoBancarioDetalhe.h"
@@ -35,18 +36,6 @@ TF_ExtratoBancario *F_ExtratoBancario = nullptr;
 namespace {
 
 const QString Dash = QStringLiteral("-");
-
-// Text colour of a statement by its status: open, divergent, reconciled.
-std::optional<QColor> statusColour(const QString &situacao)
-{
-    if (situacao == QLatin1String("A"))
-        return QColor(0x00, 0x00, 0xC0);
-    if (situacao == QLatin1String("D"))
-        return QColor(0xC0, 0x00, 0x00);
-    if (situacao == QLatin1String("C"))
-        return QColor(0x00, 0x80, 0x00);
-    return std::nullopt;
-}
 
 // The list's selected row shows white text on the selection colour while the list has the focus;
 // otherwise its text keeps the colour of its status, on a light selection colour.
@@ -123,7 +112,10 @@ TF_ExtratoBancario::TF_ExtratoBancario(QWidget *parent)
     connectGuarded(MainTable, &db::DataSet::afterOpen, this, [this] {
         MainTable->setDisplayFormat(QStringLiteral("VALOR_DEBITO"), QStringLiteral("###,###,##0.00"));
         MainTable->setDisplayFormat(QStringLiteral("VALOR_CREDITO"), QStringLiteral("###,###,##0.00"));
+        showMonth();
     });
+    for (auto changed : {&db::DataSet::afterPost, &db::DataSet::afterDelete, &db::DataSet::afterCancel})
+        connectGuarded(MainTable, changed, this, &TF_ExtratoBancario::showMonth);
     // not guarded: a default that cannot be read takes the new row back and ends "Novo" before the entry
     // screen opens (DataSet::insert rethrows it to the guarded click)
     connect(MainTable, &db::DataSet::onNewRecord, this, &TF_ExtratoBancario::MainTableNewRecord);
@@ -265,7 +257,8 @@ void TF_ExtratoBancario::buildList()
     DBGrid1->setItemDelegate(new StatusColourDelegate(DBGrid1));
     DBGrid1->installEventFilter(this);
     DBGrid1->dataModel()->setRowColour(Qt::ForegroundRole, [this](int row) {
-        return statusColour(MainTable->value(row, MainTable->fieldIndex(QStringLiteral("SITUACAO"))).toString());
+        return StatementMonthView::statusColour(
+            statement::dayStatus(MainTable->value(row, MainTable->fieldIndex(QStringLiteral("SITUACAO"))).toString()));
     });
     Grid = DBGrid1;
     connectGuarded(DBGrid1, &DataGrid::titleClicked, this, [this](int column) { CliqueTitulo(DBGrid1, column); });
@@ -273,8 +266,21 @@ void TF_ExtratoBancario::buildList()
         if (!MainTable->isEmpty())
             B_AlteraClick();
     });
-    clientArea()->layout()->addWidget(DBGrid1);
-    setReadingOrder({CB_Empresa, Edit_Conta, AdrockDateTimeEdit1, AdrockDateTimeEdit2, DBGrid1});
+
+    MonthView = new StatementMonthView(clientArea());
+    MonthView->setObjectName(QStringLiteral("MonthView"));
+    connectGuarded(MonthView, &StatementMonthView::statementChosen, this, [this](int row) { MainTable->moveTo(row); });
+    connectGuarded(MonthView, &StatementMonthView::statementOpened, this, [this](int row) {
+        MainTable->moveTo(row);
+        B_AlteraClick();
+    });
+
+    auto *listAndMonth = new QHBoxLayout;
+    listAndMonth->setSpacing(6);
+    listAndMonth->addWidget(DBGrid1, 1);
+    listAndMonth->addWidget(MonthView, 0, Qt::AlignTop);
+    static_cast<QBoxLayout *>(clientArea()->layout())->addLayout(listAndMonth);
+    setReadingOrder({CB_Empresa, Edit_Conta, AdrockDateTimeEdit1, AdrockDateTimeEdit2, DBGrid1, MonthView});
 }
 
 QVariant TF_ExtratoBancario::empresaSelecionada() const
@@ -430,6 +436,7 @@ void TF_ExtratoBancario::MainTableAfterScroll()
 {
     if (MainTable->isEmpty() || MainTable->state() == db::DataSet::State::Insert)
         return;
+    MonthView->select(MainTable->value(QStringLiteral("DATA_MOVIMENTO")).toDate());
     const statement::RowRules rules = statement::rowRules(MainTable->value(QStringLiteral("SITUACAO")).toString(),
                                                           MainTable->value(QStringLiteral("ORIGEM")),
                                                           m_conta.accountShown(), NO_Delete, m_importAction);
@@ -438,6 +445,24 @@ void TF_ExtratoBancario::MainTableAfterScroll()
     B_Altera->setText(rules.alteraCaption);
     setDesfazerConciliacaoAvailable(rules.desfazerConciliacaoEnabled);
     setImportAction(rules.importAction);
+}
+
+// The month view from the list's rows: the month of the current statement, or of the period's first day.
+void TF_ExtratoBancario::showMonth()
+{
+    QVector<statement::ListedStatement> statements;
+    const int day = MainTable->fieldIndex(QStringLiteral("DATA_MOVIMENTO"));
+    const int situacao = MainTable->fieldIndex(QStringLiteral("SITUACAO"));
+    const int debits = MainTable->fieldIndex(QStringLiteral("VALOR_DEBITO"));
+    const int credits = MainTable->fieldIndex(QStringLiteral("VALOR_CREDITO"));
+    for (int row = 0; row < MainTable->recordCount(); ++row)
+        statements.append({MainTable->value(row, day).toDate(), MainTable->value(row, situacao).toString(),
+                           db::Cents::fromVariant(MainTable->value(row, debits)),
+                           db::Cents::fromVariant(MainTable->value(row, credits)), row});
+    MonthView->setStatements(statements, MainTable->param(QStringLiteral("DATA_INICIAL")).toDate(),
+                             MainTable->param(QStringLiteral("DATA_FINAL")).toDate(), QDate::currentDate());
+    MonthView->select(MainTable->isEmpty() ? AdrockDateTimeEdit1->date()
+                                           : MainTable->value(QStringLiteral("DATA_MOVIMENTO")).toDate());
 }
 
 void TF_ExtratoBancario::MainTableNewRecord()

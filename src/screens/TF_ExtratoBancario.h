@@ -13,6 +13,7 @@ class DateEdit;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class StatementMonthView;
 class TF_ExtratoBancarioDetalhe;
 
 namespace db {
@@ -56,6 +57,8 @@ public:
     DateEdit *AdrockDateTimeEdit1;
     DateEdit *AdrockDateTimeEdit2;
     DataGrid *DBGrid1;
+    // Beside the list: the month of its current statement.
+    StatementMonthView *MonthView;
     QToolButton *B_Importar;
     QToolButton *B_DesfazerConciliacao;
 
@@ -82,6 +85,7 @@ private:
     void CB_EmpresaChange();
     void MainTableAfterScroll();
     void MainTableNewRecord();
+    void showMonth();
     void applyAccountOutcome(const statement::AccountSelection::Outcome &outcome);
     void showAccount();
     void setNovoAvailable(bool available);

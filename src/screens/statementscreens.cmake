@@ -2,6 +2,7 @@
 add_library(extrato_statement_screens STATIC
   ${CMAKE_CURRENT_LIST_DIR}/TF_ExtratoBancario.cpp ${CMAKE_CURRENT_LIST_DIR}/TF_ExtratoBancario.h
   ${CMAKE_CURRENT_LIST_DIR}/TF_ExtratoBancarioDetalhe.cpp ${CMAKE_CURRENT_LIST_DIR}/TF_ExtratoBancarioDetalhe.h
+  ${CMAKE_CURRENT_LIST_DIR}/StatementMonthView.cpp ${CMAKE_CURRENT_LIST_DIR}/StatementMonthView.h
   ${CMAKE_CURRENT_LIST_DIR}/TF_ExtratoBancarioRelatorio.cpp ${CMAKE_CURRENT_LIST_DIR}/TF_ExtratoBancarioRelatorio.h
 )
 target_include_directories(extrato_statement_screens PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -23,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -192,8 +191,8 @@ protected:
         dialog.findChild<DateEdit *>(QStringLiteral("edtDataInicial"))->setDate(from);
         dialog.findChild<DateEdit *>(QStringLiteral("edtDataFinal"))->setDate(to);
         shelltest::ModalAnswerer answerer([&](QWidget *modal) {
-            if (qobject_cast<QProgressDialog *>(modal))
-                return;
+            if (modal->objectName() == QLatin1String("ImportProgress"))
+                return; // a long run's progress goes by itself
             auto *window = qobject_cast<TF_ExtratoBancarioImportacaoExtrato *>(modal);
             if (!window) {
                 ADD_FAILURE() << "unexpected window " << modal->objectName().toStdString();

@@ -1,6 +1,7 @@
 // The statement browser on the demo database: the company and account chosen by typing and by
 // search, the period listed with its totals, colours and actions, and the undo and delete actions.
 #include "StatementScreensFixture.h"
+#include "StatementMonthView.h"
 #include "TF_ExtratoBancarioImportar.h"
 
 #include <QComboBox>
@@ -54,7 +55,7 @@ TEST_P(StatementBrowserTest, TabVisitsEachFieldOnceInReadingOrder)
 {
     open();
     const QList<QWidget *> order{browser->CB_Empresa, browser->Edit_Conta, browser->AdrockDateTimeEdit1,
-                                 browser->AdrockDateTimeEdit2, browser->DBGrid1};
+                                 browser->AdrockDateTimeEdit2, browser->DBGrid1, browser->MonthView};
     browser->CB_Empresa->setFocus(Qt::TabFocusReason);
     for (qsizetype i = 1; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -139,6 +140,65 @@ TEST_P(StatementBrowserTest, TypedAccountListsThePeriodWithTotalsColoursAndTheAc
     EXPECT_EQ(button("B_Importar")->text(), QStringLiteral("Desfazer I&mportar"));
     EXPECT_TRUE(button("B_Importar")->isEnabled());
     EXPECT_GE(button("B_Importar")->width(), 110);
+}
+
+// Beside the list, the month of its current statement: each day painted in its statement's status, the working days
+// without one marked; the arrows move through the days and a day with a statement becomes the list's current row.
+TEST_P(StatementBrowserTest, TheMonthViewShowsEachDaysStatusAndSelectsItsStatementByKeys)
+{
+    open();
+    typeAccount(QStringLiteral("0012345"));
+    listPeriod(May1, May31);
+    ASSERT_EQ(mainTable().recordCount(), 3);
+    StatementMonthView *month = browser->MonthView;
+    ASSERT_TRUE(month->isVisible());
+    EXPECT_EQ(month->selectedDay(), May2);
+
+    // painted: a point of each day's cell away from its number and bars
+    const QImage painted = month->grab().toImage();
+    const auto paintedAt = [&](const QDate &day) {
+        const QRect cell = month->dayRect(day);
+        return painted.pixelColor(cell.left() + 6, cell.bottom() - 6);
+    };
+    const auto borderAt = [&](const QDate &day) {
+        const QRect cell = month->dayRect(day);
+        return painted.pixelColor(cell.left() + 2, cell.center().y());
+    };
+    EXPECT_EQ(paintedAt(May2), StatementMonthView::background(statement::DayStatus::Conciliated));
+    EXPECT_EQ(paintedAt(May3), StatementMonthView::background(statement::DayStatus::Divergent));
+    EXPECT_EQ(paintedAt(May6), StatementMonthView::background(statement::DayStatus::Open));
+    const QColor missing(0xE0, 0x8A, 0x00);
+    EXPECT_EQ(borderAt(May7), missing) << "a working day without a statement";
+    EXPECT_NE(borderAt(QDate(2024, 5, 4)), missing) << "a Saturday";
+    EXPECT_EQ(paintedAt(QDate(2024, 5, 4)), QColor(Qt::white));
+
+    // by keys, from the list
+    list()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), month);
+    QTest::keyClick(month, Qt::Key_Right);
+    EXPECT_EQ(month->selectedDay(), May3);
+    EXPECT_EQ(mainTable().currentRow(), 1);
+    EXPECT_EQ(button("B_Altera")->text(), QStringLiteral("&Altera"));
+    QTest::keyClick(month, Qt::Key_Down);
+    EXPECT_EQ(month->selectedDay(), QDate(2024, 5, 10));
+    EXPECT_EQ(mainTable().currentRow(), 1) << "a day without a statement leaves the list where it was";
+    QTest::keyClick(month, Qt::Key_Up);
+    QTest::keyClick(month, Qt::Key_Right);
+    QTest::keyClick(month, Qt::Key_Right);
+    QTest::keyClick(month, Qt::Key_Right);
+    EXPECT_EQ(month->selectedDay(), May6);
+    EXPECT_EQ(mainTable().currentRow(), 2);
+    EXPECT_EQ(button("B_Importar")->text(), QStringLiteral("Desfazer I&mportar"));
+    // the selection stays within the period listed
+    QTest::keyClick(month, Qt::Key_PageDown);
+    EXPECT_EQ(month->selectedDay(), May31);
+    QTest::keyClick(month, Qt::Key_Home);
+    EXPECT_EQ(month->selectedDay(), May1);
+
+    // the list's current row moves the month's selection
+    selectRow(1);
+    EXPECT_EQ(month->selectedDay(), May3);
 }
 
 TEST_P(StatementBrowserTest, AfterARefreshTheImportWaitsForTheUserToMoveEvenOnAnImportedStatement)

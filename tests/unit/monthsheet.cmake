@@ -1,0 +1,1 @@
+extrato_test(test_month_sheet SOURCES MonthSheetTest.cpp LIBS extrato_statement_core)
