@@ -9,9 +9,6 @@ namespace statement {
 
 namespace {
 
-// Accounts of the company with the number typed, as the count and the key lookup read them.
-const QString NumberOfTheCompany = QStringLiteral("NUMERO_CONTA = :NUMERO_CONTA AND C.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-
 QString sqlLiteral(const QString &text)
 {
     return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
@@ -87,34 +84,23 @@ AccountSelection::Outcome AccountSelection::resolve(const QVariant &company)
 
     Outcome outcome;
     try {
-        db::Query count(m_qConta.connection());
-        count.setSql(QStringList{QStringLiteral("SELECT COUNT(*) CONTAS"), QStringLiteral("  FROM VERTA_FIN.CONTA_CORRENTE C"),
-                                 QStringLiteral("  JOIN VERTA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA"),
-                                 QStringLiteral(" WHERE C.") + NumberOfTheCompany});
-        count.setParam(QStringLiteral("NUMERO_CONTA"), m_text);
-        count.setParam(QStringLiteral("CODIGO_EMPRESA"), company);
-        count.open();
-        const int accounts = count.value(QStringLiteral("CONTAS")).toInt();
+        // the accounts of the number and, when there is one, its key: one round trip
+        db::Query ofNumber(m_qConta.connection());
+        ofNumber.setSql(QStringList{QStringLiteral("SELECT COUNT(*) CONTAS, MIN(C.SEQUENCIAL_CONTA_CORRENTE) SEQUENCIAL_CONTA_CORRENTE"),
+                                    QStringLiteral("  FROM VERTA_FIN.CONTA_CORRENTE C"),
+                                    QStringLiteral("  JOIN VERTA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA"),
+                                    QStringLiteral(" WHERE C.NUMERO_CONTA = :NUMERO_CONTA AND C.CODIGO_EMPRESA = :CODIGO_EMPRESA")});
+        ofNumber.setParam(QStringLiteral("NUMERO_CONTA"), m_text);
+        ofNumber.setParam(QStringLiteral("CODIGO_EMPRESA"), company);
+        ofNumber.open();
+        const int accounts = ofNumber.value(QStringLiteral("CONTAS")).toInt();
 
         if (accounts >= 2) {
             m_contaDuplicada = true;
             outcome = search(company);
         } else if (accounts == 1) {
-            db::Query key(m_qConta.connection());
-            key.setSql(QStringList{QStringLiteral("SELECT C.SEQUENCIAL_CONTA_CORRENTE FROM VERTA_FIN.CONTA_CORRENTE C"),
-                                   QStringLiteral(" WHERE C.") + NumberOfTheCompany});
-            key.setParam(QStringLiteral("NUMERO_CONTA"), m_text);
-            key.setParam(QStringLiteral("CODIGO_EMPRESA"), company);
-            key.open();
-            if (!key.eof() && !key.value(0).isNull()) {
-                select(key.value(0));
-                outcome.novoAvailable = true;
-            } else {
-                outcome.notice = Notice{MessageKind::Error, QStringLiteral("Conta não encontrada! Por favor, verifique!")};
-                m_sequencial = QVariant();
-                m_labels = AccountLabels();
-                outcome.focusAccountField = true;
-            }
+            select(ofNumber.value(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")));
+            outcome.novoAvailable = true;
         } else {
             outcome.notice =
                 Notice{MessageKind::Error, QStringLiteral("Conta não encontrada ou não pertence a esta empresa! Por favor, verifique!")};
