@@ -1,6 +1,7 @@
 #include "TF_ExtratoBancarioDetalhe.h"
 
 #include "BankHistory.h"
+#include "CachedWrite.h"
 #include "DataGrid.h"
 #include "DateEdit.h"
 #include "DataSet.h"
@@ -462,16 +463,9 @@ void TF_ExtratoBancarioDetalhe::Q_ItemAfterDelete()
 // the items as they are stored.
 void TF_ExtratoBancarioDetalhe::writeItems()
 {
-    try {
-        db::TransactionGuard transaction(Q_Item->connection(), writeLock());
-        refuseChangedStatement(false);
-        Q_Item->applyUpdates();
-        transaction.commit();
-    } catch (...) {
-        Q_Item->cancelUpdates();
-        throw;
-    }
-    Q_Item->commitUpdates();
+    db::writeCachedUpdates(*Q_Item, [this] { return writeLock(); },
+                           {.beforeApply = [this] { refuseChangedStatement(false); },
+                            .onFailure = [this] { Q_Item->cancelUpdates(); }});
 }
 
 std::optional<db::WriteLock> TF_ExtratoBancarioDetalhe::writeLock() const
