@@ -1,6 +1,7 @@
 include_guard(GLOBAL)
 # The data set with cached updates and its update statements; no widgets.
 add_library(extrato_dataset STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/CachedWrite.cpp ${CMAKE_CURRENT_LIST_DIR}/CachedWrite.h
   ${CMAKE_CURRENT_LIST_DIR}/DataSet.cpp ${CMAKE_CURRENT_LIST_DIR}/DataSet.h
   ${CMAKE_CURRENT_LIST_DIR}/DisplayFormat.cpp ${CMAKE_CURRENT_LIST_DIR}/DisplayFormat.h
   ${CMAKE_CURRENT_LIST_DIR}/UpdateSql.cpp ${CMAKE_CURRENT_LIST_DIR}/UpdateSql.h

@@ -1,5 +1,6 @@
 #include "TF_DetailGrid5.h"
 
+#include "CachedWrite.h"
 #include "Connection.h"
 #include "DataGrid.h"
 #include "DataSet.h"
@@ -172,19 +173,15 @@ void TF_DetailGrid5::ExcluiRegistro(db::DataSet *MTable, bool Pergunta, MessageA
                                           : Retorno;
     if (answer != MessageAnswer::Yes)
         return;
-    try {
-        db::TransactionGuard transaction(MainTable->connection(), writeLock());
-        checkBeforeWrite(true);
-        MainTable->deleteRecord();
-        MainTable->applyUpdates();
-        OnCommit(true);
-        transaction.commit();
-    } catch (...) {
-        // the transaction is rolled back; the row comes back as it was read
-        ExceptionHook::guard([this] { Cancela(); });
-        throw;
-    }
-    MainTable->commitUpdates();
+    db::writeCachedUpdates(*MainTable, [this] { return writeLock(); },
+                           {.beforeApply =
+                                [this] {
+                                    checkBeforeWrite(true);
+                                    MainTable->deleteRecord();
+                                },
+                            .afterApply = [this] { OnCommit(true); },
+                            // the row comes back as it was read
+                            .onFailure = [this] { ExceptionHook::guard([this] { Cancela(); }); }});
 }
 
 void TF_DetailGrid5::Novo()
@@ -199,21 +196,14 @@ void TF_DetailGrid5::Altera()
 
 void TF_DetailGrid5::Grava()
 {
-    try {
-        // posted before the transaction begins: what the row's checks ask the user is not asked while
-        // the transaction holds a lock that other workstations wait for
-        MainTable->post();
-        db::TransactionGuard transaction(MainTable->connection(), writeLock());
-        checkBeforeWrite(false);
-        MainTable->applyUpdates();
-        OnCommit(false);
-        transaction.commit();
-    } catch (...) {
-        // the transaction is rolled back; the user's input stays in the row, in edit
-        ExceptionHook::guard([this] { Altera(); });
-        throw;
-    }
-    MainTable->commitUpdates();
+    db::writeCachedUpdates(*MainTable, [this] { return writeLock(); },
+                           {// posted before the transaction begins: what the row's checks ask the user is not
+                            // asked while the transaction holds a lock that other workstations wait for
+                            .beforeTransaction = [this] { MainTable->post(); },
+                            .beforeApply = [this] { checkBeforeWrite(false); },
+                            .afterApply = [this] { OnCommit(false); },
+                            // the user's input stays in the row, in edit
+                            .onFailure = [this] { ExceptionHook::guard([this] { Altera(); }); }});
 }
 
 void TF_DetailGrid5::Cancela()

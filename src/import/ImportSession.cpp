@@ -1,6 +1,7 @@
 #include "ImportSession.h"
 
 #include "CheckPass.h"
+#include "CommitPlan.h"
 #include "ConciliatedDays.h"
 #include "Connection.h"
 #include "CorrectionRules.h"
@@ -36,7 +37,7 @@ QString sameAsRead(const QString &column, const QString &parameter)
 }
 
 // LocalizaExtratoBancario of every account and day of the commit walk at once, read before anything is written.
-QHash<db::Key, QHash<QDate, ExistingHeader>> headersOfWalk(db::Connection &connection, const QVector<StagedItem> &items)
+ExistingHeaders headersOfWalk(db::Connection &connection, const QVector<StagedItem> &items)
 {
     QHash<db::Key, std::pair<QDate, QDate>> spans; // the first and last day of each account
     for (const StagedItem &item : items) {
@@ -46,7 +47,7 @@ QHash<db::Key, QHash<QDate, ExistingHeader>> headersOfWalk(db::Connection &conne
         if (!last.isValid() || item.day > last)
             last = item.day;
     }
-    QHash<db::Key, QHash<QDate, ExistingHeader>> headers;
+    ExistingHeaders headers;
     for (auto span = spans.cbegin(); span != spans.cend(); ++span)
         headers.insert(span.key(), existingHeaders(connection, span.key(), span->first, span->second));
     return headers;
@@ -304,60 +305,36 @@ ImportSession::CommitResult ImportSession::commitStaged(CommitScope scope)
             desfazTransacao();
             return {CommitOutcome::Refused, existingStatementWarning(*day)};
         }
-        const QHash<db::Key, QHash<QDate, ExistingHeader>> existing = headersOfWalk(m_connection, m_items);
-        // only the new days: what has a statement now, under the lock, stays as it is
-        QVector<StagedItem> newDayItems;
-        if (!wholeFile) {
-            std::copy_if(m_items.cbegin(), m_items.cend(), std::back_inserter(newDayItems),
-                         [&](const StagedItem &item) { return !existing.value(item.account).contains(item.day); });
-            if (newDayItems.isEmpty()) {
-                desfazTransacao();
-                return {CommitOutcome::Refused, Notice{MessageKind::Information, noNewDays()}};
-            }
+        // read under the lock: with only the new days, what has a statement now stays as it is
+        const std::optional<CommitPlan> plan = planCommit(m_items, headersOfWalk(m_connection, m_items), scope);
+        if (!plan) {
+            desfazTransacao();
+            return {CommitOutcome::Refused, Notice{MessageKind::Information, noNewDays()}};
         }
-        const QVector<StagedItem> &items = wholeFile ? m_items : newDayItems;
-        int newHeaders = 0;
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            const StagedItem &item = items.at(i);
-            const bool sameHeader = i > 0 && item.account == items.at(i - 1).account && item.day == items.at(i - 1).day;
-            if (!sameHeader && !existing.value(item.account).contains(item.day))
-                ++newHeaders;
-        }
+        for (const QDate &day : plan->reopenedDays)
+            dataConciliada << shortDateText(day);
         statement::ImportedStatementWriter writer(m_connection);
-        writer.reserveHeaderKeys(newHeaders);
+        writer.reserveHeaderKeys(plan->newHeaders());
         // every header first, then every item: the items then travel in one uninterrupted run
-        QVector<db::Key> headerOfItem;
-        headerOfItem.reserve(items.size());
-        db::Key currentAccount = 0;
-        QDate currentDay(1, 1, 1);
-        db::Key idExtratoBancario = 0;
-        for (const StagedItem &item : std::as_const(items)) {
-            if (item.account != currentAccount || item.day != currentDay) {
-                currentAccount = item.account;
-                currentDay = item.day;
-                // the items go into an existing header of the account and day
-                const QHash<QDate, ExistingHeader> headers = existing.value(currentAccount);
-                const auto header = headers.constFind(currentDay);
-                if (header == headers.constEnd()) {
-                    idExtratoBancario = m_fileBytes ? writer.insertHeader(currentAccount, currentDay, *m_fileBytes)
-                                                    : writer.insertHeaderWithStagedFile(currentAccount, currentDay);
-                    ++m_written.statements;
-                } else {
-                    idExtratoBancario = header->id;
-                    if (header->conciliated)
-                        dataConciliada << shortDateText(currentDay);
-                }
+        QVector<db::Key> headerIds;
+        headerIds.reserve(plan->headers.size());
+        for (const PlannedHeader &header : plan->headers) {
+            if (header.existing) {
+                headerIds << *header.existing;
+                continue;
             }
-            headerOfItem << idExtratoBancario;
+            headerIds << (m_fileBytes ? writer.insertHeader(header.account, header.day, *m_fileBytes)
+                                      : writer.insertHeaderWithStagedFile(header.account, header.day));
+            ++m_written.statements;
         }
         const auto code = [](const std::optional<qint64> &value) { return value ? QVariant(*value) : QVariant(); };
-        ProgressCounter committed(m_progress, ImportStep::Committing, items.size());
-        for (qsizetype i = 0; i < items.size(); ++i) {
+        ProgressCounter committed(m_progress, ImportStep::Committing, plan->items.size());
+        for (const PlannedItem &planned : plan->items) {
             committed.count();
-            const StagedItem &item = items.at(i);
-            writer.insertItem(headerOfItem.at(i), {code(item.codigoHistoricoBancario), item.documento, item.valor,
-                                                   item.codigoEspecieMovimento, code(item.codigoEmpenho),
-                                                   code(item.codigoObjetoCusto)},
+            const StagedItem &item = m_items.at(planned.staged);
+            writer.insertItem(headerIds.at(planned.header), {code(item.codigoHistoricoBancario), item.documento, item.valor,
+                                                             item.codigoEspecieMovimento, code(item.codigoEmpenho),
+                                                             code(item.codigoObjetoCusto)},
                               m_written.items);
             ++m_written.items;
         }

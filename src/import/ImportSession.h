@@ -2,6 +2,7 @@
 
 #include "Cents.h"
 #include "CheckPass.h"
+#include "CommitPlan.h"
 #include "ImportProgress.h"
 #include "ImportRequest.h"
 #include "InconsistencyTable.h"
@@ -113,9 +114,7 @@ public:
 
     enum class CommitOutcome { Refused, Stopped, Failed, Committed };
     using CommitResult = StepResult<CommitOutcome>;
-    // What a commit writes: every staged day, or only the days on which the account has no statement (the others
-    // stay as they are; a day that got one from another workstation meanwhile is left out too).
-    enum class CommitScope { WholeFile, NewDaysOnly };
+    using CommitScope = importer::CommitScope;
     // Every row of the staging query as the last check read it becomes an item of the header of its
     // account and day, created when missing, all in one transaction (B_GravaClick), with the remembered
     // corrections' rules. Stopped by the user (the progress), nothing is written.

@@ -3,6 +3,7 @@ add_library(extrato_import_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/BalanceChain.cpp ${CMAKE_CURRENT_LIST_DIR}/BalanceChain.h
   ${CMAKE_CURRENT_LIST_DIR}/BatchPipeline.h
   ${CMAKE_CURRENT_LIST_DIR}/CheckPass.cpp ${CMAKE_CURRENT_LIST_DIR}/CheckPass.h
+  ${CMAKE_CURRENT_LIST_DIR}/CommitPlan.cpp ${CMAKE_CURRENT_LIST_DIR}/CommitPlan.h
   ${CMAKE_CURRENT_LIST_DIR}/ConciliatedDays.cpp ${CMAKE_CURRENT_LIST_DIR}/ConciliatedDays.h
   ${CMAKE_CURRENT_LIST_DIR}/CorrectionRules.cpp ${CMAKE_CURRENT_LIST_DIR}/CorrectionRules.h
   ${CMAKE_CURRENT_LIST_DIR}/DayOverlap.cpp ${CMAKE_CURRENT_LIST_DIR}/DayOverlap.h

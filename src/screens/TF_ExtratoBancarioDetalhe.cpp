@@ -1,12 +1,14 @@
 #include "TF_ExtratoBancarioDetalhe.h"
 
 #include "BankHistory.h"
+#include "CachedWrite.h"
 #include "DataGrid.h"
 #include "DateEdit.h"
 #include "DataSet.h"
 #include "ExceptionHook.h"
 #include "HabilitaControles.h"
 #include "ItemChecks.h"
+#include "ItemColumnRules.h"
 #include "ItemSearches.h"
 #include "MessageService.h"
 #include "ModuleError.h"
@@ -291,13 +293,8 @@ void TF_ExtratoBancarioDetalhe::FormShow()
         Novo1->setEnabled(false);
     }
 
-    const bool primeiroImportado = !Q_Item->isEmpty() && Q_Item->value(Origem).toString() == QLatin1String("A");
-    setColumnEditable(ItemColumn::Historico, true);
-    for (ItemColumn column : {ItemColumn::Documento, ItemColumn::Especie, ItemColumn::Valor, ItemColumn::Empenho,
-                              ItemColumn::ObjetoCusto})
-        setColumnEditable(column, !primeiroImportado);
-    view_Itens->setColumnReadOnly(itemField(ItemColumn::Descricao), true);
-    importedStatementLock();
+    const statement::CurrentItem first = currentItem();
+    applyColumnRules(statement::columnsOnShow(first, companyLocksImported(first)));
     view_Itens->setReadOnly(itemsLocked());
 }
 
@@ -466,16 +463,9 @@ void TF_ExtratoBancarioDetalhe::Q_ItemAfterDelete()
 // the items as they are stored.
 void TF_ExtratoBancarioDetalhe::writeItems()
 {
-    try {
-        db::TransactionGuard transaction(Q_Item->connection(), writeLock());
-        refuseChangedStatement(false);
-        Q_Item->applyUpdates();
-        transaction.commit();
-    } catch (...) {
-        Q_Item->cancelUpdates();
-        throw;
-    }
-    Q_Item->commitUpdates();
+    db::writeCachedUpdates(*Q_Item, [this] { return writeLock(); },
+                           {.beforeApply = [this] { refuseChangedStatement(false); },
+                            .onFailure = [this] { Q_Item->cancelUpdates(); }});
 }
 
 std::optional<db::WriteLock> TF_ExtratoBancarioDetalhe::writeLock() const
@@ -520,44 +510,42 @@ void TF_ExtratoBancarioDetalhe::columnRule()
     view_Itens->setColumnCaption(itemField(ItemColumn::Empenho),
                                  plano_contas_unificado == 1 ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
     const QVariant historico = Q_Item->value(itemField(ItemColumn::Historico));
-    if (!Q_Item->isEmpty() && !historico.isNull()) {
-        std::optional<statement::BankHistory> history;
-        bool read = true;
-        try {
-            history = statement::BankHistory::read(historico);
-        } catch (const ModuleError &) {
-            read = false;
-        }
-        if (!read) {
-            for (ItemColumn column : {ItemColumn::Especie, ItemColumn::Empenho, ItemColumn::ObjetoCusto, ItemColumn::Cliente})
-                setColumnEditable(column, false);
-        } else {
-            const statement::BankHistory flags = history.value_or(statement::BankHistory());
-            setColumnEditable(ItemColumn::Especie, flags.permiteAlterarEspecie == 1);
-            setColumnEditable(ItemColumn::Empenho, flags.gera() && flags.permiteAlterarEmpenho == 1);
-            setColumnEditable(ItemColumn::ObjetoCusto, flags.gera() && flags.permiteAlterarObjetoCusto == 1);
-            setColumnEditable(ItemColumn::Cliente, flags.geraCreditoIndefinido == 1);
-            setColumnEditable(ItemColumn::Historico, true);
-            const bool digitado = Q_Item->value(Origem).toString() != QLatin1String("A");
-            for (ItemColumn column : {ItemColumn::Documento, ItemColumn::Especie, ItemColumn::Valor})
-                setColumnEditable(column, digitado);
-        }
-    }
-    importedStatementLock();
+    statement::CurrentItem item = currentItem();
+    if (item.exists && !historico.isNull())
+        item.history = readHistory(historico);
+    applyColumnRules(statement::columnRules(item, companyLocksImported(item)));
 }
 
-// A company may lock its imported statements: an imported item's history then stays as it is, and no
-// item is added or deleted until the screen is shown again.
-void TF_ExtratoBancarioDetalhe::importedStatementLock()
+statement::CurrentItem TF_ExtratoBancarioDetalhe::currentItem() const
 {
-    if (Q_Item->isEmpty() || Q_Item->value(Origem).toString() != QLatin1String("A") || !F_ExtratoBancario)
+    return {!Q_Item->isEmpty(), Q_Item->value(Origem).toString() == QLatin1String("A"), {}};
+}
+
+statement::ItemHistoryRead TF_ExtratoBancarioDetalhe::readHistory(const QVariant &historico)
+{
+    try {
+        return {statement::ItemHistoryRead::Outcome::Read, statement::BankHistory::read(historico)};
+    } catch (const ModuleError &) {
+        return {statement::ItemHistoryRead::Outcome::Failed, std::nullopt};
+    }
+}
+
+// The company's flag is read for an imported item only, the one it concerns.
+bool TF_ExtratoBancarioDetalhe::companyLocksImported(const statement::CurrentItem &item) const
+{
+    if (!item.exists || !item.imported || !F_ExtratoBancario)
+        return false;
+    return F_ExtratoBancario->Q_Empresa->value(QStringLiteral("BLOQUEAR_ALTERACAO_EXTRATO_IMP")).toInt() == 1;
+}
+
+void TF_ExtratoBancarioDetalhe::applyColumnRules(const statement::ItemColumnRules &rules)
+{
+    for (auto column = rules.editable.cbegin(); column != rules.editable.cend(); ++column)
+        setColumnEditable(column.key(), column.value());
+    if (!rules.addAndDeleteWithdrawn)
         return;
-    if (F_ExtratoBancario->Q_Empresa->value(QStringLiteral("BLOQUEAR_ALTERACAO_EXTRATO_IMP")).toInt() != 1)
-        return;
-    view_Itens->setColumnReadOnly(itemField(ItemColumn::Historico), true);
-    view_Itens->setColumnReadOnly(itemField(ItemColumn::Descricao), true);
-    for (QWidget *button : {static_cast<QWidget *>(b_Adiciona), static_cast<QWidget *>(b_Exclui)})
-        button->setEnabled(false);
+    b_Adiciona->setEnabled(false);
+    b_Exclui->setEnabled(false);
     Adiciona1->setEnabled(false);
     Exclui1->setEnabled(false);
 }

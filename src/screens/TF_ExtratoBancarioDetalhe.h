@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataSet.h"
+#include "ItemColumnRules.h"
 #include "ItemOutcome.h"
 #include "ItemValues.h"
 #include "TF_DetailGrid5.h"
@@ -94,7 +95,10 @@ private:
     void appendItem();
 
     void columnRule();
-    void importedStatementLock();
+    statement::CurrentItem currentItem() const;
+    static statement::ItemHistoryRead readHistory(const QVariant &historico);
+    bool companyLocksImported(const statement::CurrentItem &item) const;
+    void applyColumnRules(const statement::ItemColumnRules &rules);
     void setColumnEditable(statement::ItemColumn column, bool editable);
     void focusColumn(statement::ItemColumn column);
     void focusedColumnChanged(const QModelIndex &current, const QModelIndex &previous);

@@ -2,6 +2,7 @@
 # what they return.
 add_library(extrato_item_checks STATIC
   ${CMAKE_CURRENT_LIST_DIR}/BankHistory.cpp ${CMAKE_CURRENT_LIST_DIR}/BankHistory.h
+  ${CMAKE_CURRENT_LIST_DIR}/ItemColumnRules.cpp ${CMAKE_CURRENT_LIST_DIR}/ItemColumnRules.h
   ${CMAKE_CURRENT_LIST_DIR}/ItemChecks.cpp ${CMAKE_CURRENT_LIST_DIR}/ItemChecks.h
   ${CMAKE_CURRENT_LIST_DIR}/ItemOutcome.cpp ${CMAKE_CURRENT_LIST_DIR}/ItemOutcome.h
   ${CMAKE_CURRENT_LIST_DIR}/ItemSearches.cpp ${CMAKE_CURRENT_LIST_DIR}/ItemSearches.h

@@ -1,0 +1,1 @@
+extrato_test(test_cached_write SOURCES CachedWriteTest.cpp DataSetFixture.h LIBS extrato_dataset extrato_testsupport)

@@ -1,0 +1,1 @@
+extrato_test(test_commit_plan SOURCES CommitPlanTest.cpp LIBS extrato_import_core)

@@ -1,0 +1,1 @@
+extrato_test(test_item_column_rules SOURCES ItemColumnRulesTest.cpp LIBS extrato_item_checks)
