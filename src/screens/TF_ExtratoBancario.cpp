@@ -487,15 +487,23 @@ void TF_ExtratoBancario::B_NovoClick()
         m_conta.markForResolution();
         Edit_ContaExit();
     }
-    if (!Edit_Conta->text().isEmpty() && !Sequencial_Conta_Corrente().isNull())
+    if (!Edit_Conta->text().isEmpty() && !Sequencial_Conta_Corrente().isNull()) {
+        m_detalhe->setCompany(company());
         m_detalhe->NovoRegistro(MainTable);
+    }
     refresh();
+}
+
+TF_ExtratoBancarioDetalhe::Company TF_ExtratoBancario::company() const
+{
+    return {empresaSelecionada().toInt(), Q_Empresa->value(QStringLiteral("BLOQUEAR_ALTERACAO_EXTRATO_IMP")).toInt() == 1};
 }
 
 void TF_ExtratoBancario::B_AlteraClick()
 {
     if (MainTable->isEmpty())
         return;
+    m_detalhe->setCompany(company());
     if (B_Altera->text() == QLatin1String("Det&alhes"))
         m_detalhe->ConsultaRegistro(MainTable);
     else
@@ -507,6 +515,7 @@ void TF_ExtratoBancario::B_ExcluiClick()
 {
     if (MainTable->isEmpty())
         return;
+    m_detalhe->setCompany(company());
     m_detalhe->ExcluiRegistro(MainTable, true);
 }
 

@@ -4,6 +4,7 @@
 #include "BrowserRowRules.h"
 #include "StatementReports.h"
 #include "TF_EntryGrid5.h"
+#include "TF_ExtratoBancarioDetalhe.h"
 
 #include <QVariant>
 
@@ -14,7 +15,6 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class StatementMonthView;
-class TF_ExtratoBancarioDetalhe;
 
 namespace db {
 class DataSet;
@@ -24,8 +24,9 @@ class DataSet;
 // counts and totals. From here the user types in a new statement, opens one to change or view it,
 // deletes one, imports a bank file or undoes an import, undoes a reconciliation and prints.
 //
-// The entry screen, the import dialog and the reports read the selected company, the selected account
-// and the current statement from here (through F_ExtratoBancario); nobody else changes them.
+// The screens it opens are given what they need as they open: the entry screen the company and the list
+// with its current statement, the import dialog the account and its bank, the report screen the selection.
+// F_ExtratoBancario keeps the browser reachable; none of them reads it.
 class TF_ExtratoBancario : public TF_EntryGrid5
 {
     Q_OBJECT
@@ -86,6 +87,7 @@ private:
     void MainTableAfterScroll();
     void MainTableNewRecord();
     void showMonth();
+    TF_ExtratoBancarioDetalhe::Company company() const;
     void applyAccountOutcome(const statement::AccountSelection::Outcome &outcome);
     void showAccount();
     void setNovoAvailable(bool available);

@@ -16,7 +16,6 @@
 #include "StatementLock.h"
 #include "StatementModel.h"
 #include "StatementQueries.h"
-#include "TF_ExtratoBancario.h"
 #include "TF_PesquisaGlobal5.h"
 #include "UpdateSql.h"
 
@@ -331,7 +330,7 @@ void TF_ExtratoBancarioDetalhe::saveHeader()
 
 statement::ItemContext TF_ExtratoBancarioDetalhe::context() const
 {
-    return {F_ExtratoBancario ? F_ExtratoBancario->empresaSelecionada().toInt() : 0, plano_contas_unificado == 1,
+    return {m_company.empresa, plano_contas_unificado == 1,
             MainTable->value(Situacao).toString()};
 }
 
@@ -533,9 +532,7 @@ statement::ItemHistoryRead TF_ExtratoBancarioDetalhe::readHistory(const QVariant
 // The company's flag is read for an imported item only, the one it concerns.
 bool TF_ExtratoBancarioDetalhe::companyLocksImported(const statement::CurrentItem &item) const
 {
-    if (!item.exists || !item.imported || !F_ExtratoBancario)
-        return false;
-    return F_ExtratoBancario->Q_Empresa->value(QStringLiteral("BLOQUEAR_ALTERACAO_EXTRATO_IMP")).toInt() == 1;
+    return item.exists && item.imported && m_company.locksImported;
 }
 
 void TF_ExtratoBancarioDetalhe::applyColumnRules(const statement::ItemColumnRules &rules)

@@ -34,6 +34,15 @@ public:
     explicit TF_ExtratoBancarioDetalhe(QWidget *parent = nullptr);
     ~TF_ExtratoBancarioDetalhe() override;
 
+    // The company of the statements, as the screen that opens this one has it.
+    struct Company
+    {
+        int empresa = 0;
+        bool locksImported = false; // BLOQUEAR_ALTERACAO_EXTRATO_IMP: imported items keep their history
+    };
+    // Given before each statement is opened.
+    void setCompany(const Company &company) { m_company = company; }
+
     // 1 when the unified chart of accounts is in use; read at every show.
     int plano_contas_unificado = 0;
 
@@ -114,6 +123,7 @@ private:
     // The insert permission flag: new item rows are accepted only while it is raised.
     bool m_permiteInserir = false;
     bool m_viewing = false;
+    Company m_company;
     QVariant m_nextItemKey;
     // The focused column's value when the column was entered, to tell whether the cell was edited.
     QVariant m_enteredValue;
