@@ -70,9 +70,15 @@ QString missingSchemaText(const erp::DatabaseUrl &url)
         .arg(url.toString());
 }
 
-int missingSchema(const erp::DatabaseUrl &url)
+int workOnErpDatabase(const Command &command, const Options &options, const ErpWork &work, const FailureTeller &tell)
 {
-    return fail(missingSchemaText(url));
+    const std::optional<erp::DatabaseUrl> url = databaseUrl(command, options);
+    if (!url)
+        return UsageFailure;
+    DatabaseSession database(*url);
+    if (!erp::schemaExists(database.session()))
+        return tell(missingSchemaText(*url));
+    return work(database, *url);
 }
 
 } // namespace cli

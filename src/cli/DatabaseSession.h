@@ -5,6 +5,7 @@
 #include "ErpDatabase.h"
 
 #include <QSqlDatabase>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,7 +44,14 @@ OptionHelp accountOption(const QString &whichAccount);
 std::optional<erp::DatabaseUrl> databaseUrl(const Command &command, const Options &options);
 // What is said of a database that does not hold the ERP's tables.
 QString missingSchemaText(const erp::DatabaseUrl &url);
-// Reports a database that does not hold the ERP's tables; returns Failure.
-int missingSchema(const erp::DatabaseUrl &url);
+
+// A verb's work on the ERP's tables; gives the exit code.
+using ErpWork = std::function<int(DatabaseSession &database, const erp::DatabaseUrl &url)>;
+// How a verb tells a failure in its own form; gives the exit code.
+using FailureTeller = std::function<int(const QString &text)>;
+// What every verb on the ERP's tables starts with: the address --db gives, a session on it, the ERP's tables there;
+// then the work. A wrong address is told as a wrong call (UsageFailure); a database without the ERP's tables is told by
+// tell. A database that cannot be opened or read throws, as the session does.
+int workOnErpDatabase(const Command &command, const Options &options, const ErpWork &work, const FailureTeller &tell = fail);
 
 } // namespace cli

@@ -6,77 +6,12 @@
 #include "Query.h"
 #include "SqlText.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QLocale>
 #include <QtDebug>
 #include <algorithm>
-#include <cmath>
 
 namespace db {
 
-bool isIntegerType(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 namespace {
-
-const QString DateFormat = QStringLiteral("dd/MM/yyyy");
-
-bool isFloatType(int typeId)
-{
-    return typeId == QMetaType::Double || typeId == QMetaType::Float;
-}
-
-bool isMoney(const QVariant &value)
-{
-    return value.metaType() == QMetaType::fromType<Cents>();
-}
-
-FieldType typeOfTypeId(int typeId)
-{
-    if (isIntegerType(typeId))
-        return FieldType::Integer;
-    if (isFloatType(typeId))
-        return FieldType::Float;
-    switch (typeId) {
-    case QMetaType::Bool:
-        return FieldType::Boolean;
-    case QMetaType::QString:
-        return FieldType::Text;
-    case QMetaType::QDate:
-        return FieldType::Date;
-    case QMetaType::QDateTime:
-        return FieldType::DateTime;
-    case QMetaType::QByteArray:
-        return FieldType::Blob;
-    default:
-        return FieldType::Unknown;
-    }
-}
-
-FieldType typeOfValue(const QVariant &value)
-{
-    if (value.isNull())
-        return FieldType::Unknown;
-    return isMoney(value) ? FieldType::Money : typeOfTypeId(value.typeId());
-}
 
 // A column whose values mix whole and fractional numbers holds fractional numbers (SQLite keeps
 // 10.00 as the integer 10).
@@ -89,33 +24,9 @@ FieldType widened(FieldType known, FieldType seen)
     return known;
 }
 
-const QLocale &brazilian()
-{
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale;
-}
-
 [[noreturn]] void invalidValue(const QString &text, const QString &field)
 {
     throw ModuleError(QStringLiteral("'%1' não é um valor válido para o campo %2.").arg(text, field));
-}
-
-// A value read for a field of a declared type, in the representation of that type.
-QVariant asDeclared(FieldType type, const QVariant &value)
-{
-    if (value.isNull())
-        return value;
-    switch (type) {
-    case FieldType::Money:
-        return Cents::fromVariant(value).toVariant();
-    case FieldType::Integer:
-        // PostgreSQL's driver hands NUMERIC(p) values over as double
-        return isIntegerType(value.typeId()) ? value : QVariant(qlonglong(std::llround(value.toDouble())));
-    case FieldType::Float:
-        return value.toDouble();
-    default:
-        return value;
-    }
 }
 
 } // namespace
@@ -380,74 +291,12 @@ void DataSet::setValue(const QString &field, const QVariant &value)
     Q_EMIT rowChanged(m_current);
 }
 
-// Text goes into number and date fields in the notation the user types; empty text is null,
-// as the ERP's database keeps it.
 QVariant DataSet::converted(int field, const QVariant &value) const
 {
-    if (fieldType(field) == FieldType::Money && value.typeId() != QMetaType::QString)
-        return asDeclared(FieldType::Money, value);
-    if (value.typeId() != QMetaType::QString)
-        return value;
-    const QString text = value.toString();
-    const QString trimmed = text.trimmed();
-    if (text.isEmpty())
-        return {};
-    switch (fieldType(field)) {
-    case FieldType::Money: {
-        if (trimmed.isEmpty())
-            return {};
-        const std::optional<Cents> amount = Cents::fromText(trimmed);
-        if (!amount)
-            invalidValue(text, fieldName(field));
-        return amount->toVariant();
-    }
-    case FieldType::Integer:
-    case FieldType::Float: {
-        if (trimmed.isEmpty())
-            return {};
-        bool ok = false;
-        // whole numbers exactly, keys above all
-        const qlonglong whole = brazilian().toLongLong(trimmed, &ok);
-        if (ok && fieldType(field) == FieldType::Integer)
-            return whole;
-        double number = brazilian().toDouble(trimmed, &ok);
-        if (!ok)
-            number = QLocale::c().toDouble(trimmed, &ok);
-        if (!ok)
-            invalidValue(text, fieldName(field));
-        if (fieldType(field) == FieldType::Integer && number == std::floor(number))
-            return QVariant(qlonglong(number));
-        return number;
-    }
-    case FieldType::Date: {
-        if (trimmed.isEmpty())
-            return {};
-        QDate date = QDate::fromString(trimmed, DateFormat);
-        if (!date.isValid())
-            date = QDate::fromString(trimmed, Qt::ISODate);
-        if (!date.isValid())
-            invalidValue(text, fieldName(field));
-        return date;
-    }
-    case FieldType::DateTime: {
-        if (trimmed.isEmpty())
-            return {};
-        for (const QString &format : {QStringLiteral("dd/MM/yyyy HH:mm:ss"), QStringLiteral("dd/MM/yyyy HH:mm")}) {
-            const QDateTime moment = QDateTime::fromString(trimmed, format);
-            if (moment.isValid())
-                return moment;
-        }
-        const QDate date = QDate::fromString(trimmed, DateFormat);
-        if (date.isValid())
-            return date.startOfDay();
-        const QDateTime moment = QDateTime::fromString(trimmed, Qt::ISODate);
-        if (!moment.isValid())
-            invalidValue(text, fieldName(field));
-        return moment;
-    }
-    default:
-        return value;
-    }
+    const std::optional<QVariant> stored = fieldValue(fieldType(field), value);
+    if (!stored)
+        invalidValue(value.toString(), fieldName(field));
+    return *stored;
 }
 
 bool DataSet::blobModified(const QString &field) const
@@ -463,41 +312,7 @@ QString DataSet::displayText(const QString &field) const
 
 QString DataSet::displayText(int row, int field) const
 {
-    return displayTextOf(field, value(row, field));
-}
-
-QString DataSet::displayTextOf(int field, const QVariant &value) const
-{
-    if (value.isNull())
-        return {};
-    const QString mask = displayFormat(fieldName(field));
-    if (isMoney(value))
-        return formatMoney(mask, value.value<Cents>(), m_separators);
-    const int typeId = value.typeId();
-    if (isFloatType(typeId) || (isIntegerType(typeId) && !mask.isEmpty()))
-        return formatFloat(mask, value.toDouble(), m_separators);
-    switch (typeId) {
-    case QMetaType::QDate:
-        return value.toDate().toString(DateFormat);
-    case QMetaType::QDateTime: {
-        const QDateTime moment = value.toDateTime();
-        if (moment.time() == QTime(0, 0))
-            return moment.date().toString(DateFormat);
-        return moment.toString(DateFormat + QStringLiteral(" HH:mm:ss"));
-    }
-    case QMetaType::QByteArray:
-        return QStringLiteral("(BLOB)");
-    case QMetaType::QString:
-        if (!mask.isEmpty()) {
-            bool ok = false;
-            const double number = value.toString().toDouble(&ok);
-            if (ok)
-                return formatFloat(mask, number, m_separators);
-        }
-        return value.toString();
-    default:
-        return value.toString();
-    }
+    return shownText(value(row, field), displayFormat(fieldName(field)), m_separators);
 }
 
 DataSet::UpdateStatus DataSet::updateStatus(int row) const

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Cents.h"
 #include "DisplayFormat.h"
+#include "FieldText.h"
 #include "UpdateSql.h"
 
 #include <QHash>
@@ -20,13 +20,6 @@ namespace db {
 
 class Connection;
 class Query;
-
-// What a field holds. Money is an exact amount (values are Cents): a column the engine declares
-// NUMERIC with two decimals, or a field the screen declares so. Otherwise the values read tell.
-enum class FieldType { Unknown, Boolean, Integer, Float, Money, Text, Date, DateTime, Blob };
-
-// Whether values of the meta type are whole numbers (of any width, signed or not).
-bool isIntegerType(int typeId);
 
 // One field of the current record, as the check "was this record changed?" needs it.
 struct FieldChange
@@ -220,7 +213,6 @@ private:
     void onConnectionClosing();
     FieldType declaredType(const QString &field, int scale) const;
     QVariant converted(int field, const QVariant &value) const;
-    QString displayTextOf(int field, const QVariant &value) const;
     std::vector<Row *> pendingRows() const;
 
     QString m_connectionName;

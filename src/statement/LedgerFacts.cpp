@@ -14,6 +14,17 @@ qint64 numberOrZero(const QVariant &value)
     return code.isNumber() ? code.number() : 0;
 }
 
+// Whether "SELECT COUNT(*) ..." over the rows fromWhere names ("FROM ... WHERE ...") counts any.
+bool countsAny(const QString &fromWhere, std::initializer_list<std::pair<QString, QVariant>> parameters)
+{
+    db::Query query;
+    query.setSql(QStringLiteral("SELECT COUNT(*) quantidade\n") + fromWhere);
+    for (const auto &[name, value] : parameters)
+        query.setParam(name, value);
+    query.open();
+    return query.value(QStringLiteral("quantidade")).toLongLong() > 0;
+}
+
 } // namespace
 
 LedgerFacts LedgerFacts::read(const QVariant &empenho, int codigoEmpresa)
@@ -89,17 +100,14 @@ bool costObjectApportioned(qint64 codigoContaContabil, const QVariant &objetoCus
     const ItemCode costObject(objetoCusto);
     if (!costObject.isNumber())
         return false;
-    db::Query query;
-    query.setSql(QStringLiteral("SELECT COUNT(*) quantidade\n"
-                                "FROM VERTA_GER.OBJETO_CUSTO O\n"
-                                "WHERE O.codigo_objeto_custo = :codigo_objeto_custo\n"
-                                "AND %1\n"
-                                "AND %2")
-                     .arg(itemsql::activeCostObject(), itemsql::apportionedToLedgerAccount(QStringLiteral(":codigo_conta_contabil"))));
-    query.setParam(QStringLiteral("codigo_objeto_custo"), costObject.number());
-    query.setParam(QStringLiteral("codigo_conta_contabil"), codigoContaContabil);
-    query.open();
-    return query.value(QStringLiteral("quantidade")).toLongLong() > 0;
+    return countsAny(QStringLiteral("FROM VERTA_GER.OBJETO_CUSTO O\n"
+                                    "WHERE O.codigo_objeto_custo = :codigo_objeto_custo\n"
+                                    "AND %1\n"
+                                    "AND %2")
+                         .arg(itemsql::activeCostObject(),
+                              itemsql::apportionedToLedgerAccount(QStringLiteral(":codigo_conta_contabil"))),
+                     {{QStringLiteral("codigo_objeto_custo"), costObject.number()},
+                      {QStringLiteral("codigo_conta_contabil"), codigoContaContabil}});
 }
 
 bool commitmentIsLedgerAccount(const QVariant &empenho, int codigoEmpresa)
@@ -107,16 +115,11 @@ bool commitmentIsLedgerAccount(const QVariant &empenho, int codigoEmpresa)
     const ItemCode commitment(empenho);
     if (!commitment.isNumber())
         return false;
-    db::Query query;
-    query.setSql(QStringLiteral("SELECT COUNT(*) quantidade\n"
-                                "FROM VERTA_GER.EMPENHO e\n"
-                                "WHERE e.codigo_empenho = :codigo_empenho\n"
-                                "AND %1")
-                     .arg(itemsql::usableCommitment(true, QStringLiteral(":codigo_empresa"))));
-    query.setParam(QStringLiteral("codigo_empenho"), commitment.number());
-    query.setParam(QStringLiteral("codigo_empresa"), codigoEmpresa);
-    query.open();
-    return query.value(QStringLiteral("quantidade")).toLongLong() > 0;
+    return countsAny(QStringLiteral("FROM VERTA_GER.EMPENHO e\n"
+                                    "WHERE e.codigo_empenho = :codigo_empenho\n"
+                                    "AND %1")
+                         .arg(itemsql::usableCommitment(true, QStringLiteral(":codigo_empresa"))),
+                     {{QStringLiteral("codigo_empenho"), commitment.number()}, {QStringLiteral("codigo_empresa"), codigoEmpresa}});
 }
 
 } // namespace statement

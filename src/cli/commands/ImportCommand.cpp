@@ -262,14 +262,11 @@ int importFile(const cli::Command &command, QStringList arguments)
     if (file.isFile() && !file.isReadable())
         return cli::usageFailure(command, QStringLiteral("o arquivo %1 não pode ser lido").arg(path));
 
-    const std::optional<erp::DatabaseUrl> url = cli::databaseUrl(command, *options);
-    if (!url)
-        return cli::UsageFailure;
-
     const bool json = options->isSet(QStringLiteral("json"));
     cli::ImportReport report(json ? cli::ImportReport::Format::Json : cli::ImportReport::Format::Text,
                              asked.commit ? cli::ImportReport::Commit::WhenAllowed : cli::ImportReport::Commit::No);
-    // From here on, what stops the command is told in the report's form too: with --json, a JSON document.
+    // From here on, what stops the command is told in the report's form too: with --json, a JSON document. A wrong
+    // address is a wrong call, told as such.
     const auto stop = [&](const QString &text, int code) {
         if (!json)
             return code == cli::UsageFailure ? cli::usageFailure(command, text) : cli::fail(text);
@@ -277,13 +274,15 @@ int importFile(const cli::Command &command, QStringList arguments)
         return code;
     };
     try {
-        cli::DatabaseSession database(*url);
-        if (!erp::schemaExists(database.session()))
-            return stop(cli::missingSchemaText(*url), cli::Failure);
-        if (const std::optional<QString> refusal =
-                cli::takeAccount(options->value(QStringLiteral("account")).trimmed(), database.connection(), request))
-            return stop(*refusal, cli::UsageFailure);
-        return runAndReport(request, asked, report);
+        return cli::workOnErpDatabase(
+            command, *options,
+            [&](cli::DatabaseSession &database, const erp::DatabaseUrl &) -> int {
+                if (const std::optional<QString> refusal =
+                        cli::takeAccount(options->value(QStringLiteral("account")).trimmed(), database.connection(), request))
+                    return stop(*refusal, cli::UsageFailure);
+                return runAndReport(request, asked, report);
+            },
+            [&](const QString &text) { return stop(text, cli::Failure); });
     } catch (const ModuleError &error) {
         // the database could not be opened or read
         return stop(error.message(), cli::Failure);

@@ -196,25 +196,21 @@ int printReport(const cli::Command &command, QStringList arguments)
     if (!pdfFile.absoluteDir().exists())
         return cli::usageFailure(command, QStringLiteral("a pasta de %1 não existe").arg(pdf));
 
-    const std::optional<erp::DatabaseUrl> url = cli::databaseUrl(command, *options);
-    if (!url)
-        return cli::UsageFailure;
-    cli::DatabaseSession database(*url);
-    if (!erp::schemaExists(database.session()))
-        return cli::missingSchema(*url);
-    importer::ImportRequest account;
-    if (const std::optional<QString> refusal =
-            cli::takeAccount(options->value(QStringLiteral("account")).trimmed(), database.connection(), account))
-        return cli::usageFailure(command, *refusal);
+    return cli::workOnErpDatabase(command, *options, [&](cli::DatabaseSession &database, const erp::DatabaseUrl &) -> int {
+        importer::ImportRequest account;
+        if (const std::optional<QString> refusal =
+                cli::takeAccount(options->value(QStringLiteral("account")).trimmed(), database.connection(), account))
+            return cli::usageFailure(command, *refusal);
 
-    const Outcome outcome = builder(Call{command, *options, account, *period, database.connection()});
-    if (const int *code = std::get_if<int>(&outcome))
-        return *code;
-    const report::Document document = report::render(std::get<report::Report>(outcome));
-    if (!report::writePdf(document, pdf))
-        return cli::fail(QStringLiteral("não foi possível gravar o arquivo %1").arg(pdf));
-    cli::standardOutput() << document.title << ": " << document.pageCount() << " página(s) em " << pdf << '\n';
-    return cli::Success;
+        const Outcome outcome = builder(Call{command, *options, account, *period, database.connection()});
+        if (const int *code = std::get_if<int>(&outcome))
+            return *code;
+        const report::Document document = report::render(std::get<report::Report>(outcome));
+        if (!report::writePdf(document, pdf))
+            return cli::fail(QStringLiteral("não foi possível gravar o arquivo %1").arg(pdf));
+        cli::standardOutput() << document.title << ": " << document.pageCount() << " página(s) em " << pdf << '\n';
+        return cli::Success;
+    });
 }
 
 const cli::Command Report{

@@ -135,18 +135,14 @@ int show(const cli::Command &command, const QStringList &arguments)
     const std::optional<cli::Options> options = cli::Options::parse(command, arguments, {{QStringLiteral("db"), true, true}});
     if (!options)
         return cli::UsageFailure;
-    const std::optional<erp::DatabaseUrl> url = cli::databaseUrl(command, *options);
-    if (!url)
-        return cli::UsageFailure;
-    cli::DatabaseSession database(*url);
-    if (!erp::schemaExists(database.session()))
-        return cli::missingSchema(*url);
-    QTextStream &stream = cli::standardOutput();
-    stream << "Banco de dados: " << url->toString() << "\n\n";
-    listCompanies(database.connection(), stream);
-    listAccounts(database.connection(), stream);
-    listStatements(database.connection(), stream);
-    return cli::Success;
+    return cli::workOnErpDatabase(command, *options, [](cli::DatabaseSession &database, const erp::DatabaseUrl &url) -> int {
+        QTextStream &stream = cli::standardOutput();
+        stream << "Banco de dados: " << url.toString() << "\n\n";
+        listCompanies(database.connection(), stream);
+        listAccounts(database.connection(), stream);
+        listStatements(database.connection(), stream);
+        return cli::Success;
+    });
 }
 
 const cli::Command Show{
