@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <gtest/gtest.h>
+#include <utility>
 
 using testsupport::DatabaseTest;
 
@@ -101,7 +102,9 @@ TEST_P(StatementQueriesTest, ListOfAPeriodCountsItemsAndTotalsThemByTheKindsType
     EXPECT_TRUE(list.isEmpty());
 }
 
-TEST_P(StatementQueriesTest, ItemsOfTheEntryScreenNeedTheirHistoryAndKindAndReadANullOriginAsTyped)
+// One statement's items as each item query of the screens lists them: one typed in, one imported, one whose history
+// is missing and one whose movement kind is missing.
+TEST_P(StatementQueriesTest, ItemQueriesListTheItemsWhoseRegistersTheyNeed)
 {
     rows->basicAccount();
     rows->statement(1, 100, QDate(2024, 5, 2));
@@ -110,30 +113,32 @@ TEST_P(StatementQueriesTest, ItemsOfTheEntryScreenNeedTheirHistoryAndKindAndRead
     rows->item(14, 1, 99, QStringLiteral("DEB"), 4);  // history missing
     rows->item(15, 1, 1, QStringLiteral("ZZZ"), 5);   // kind missing
 
-    db::DataSet items;
-    items.setSql(statement::itemListSql());
-    items.setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), 1);
-    items.open();
-    EXPECT_EQ(column(items, QStringLiteral("ID_EXTRATO_BANCARIO_ITEM")), (QStringList{"12", "13"}));
-    EXPECT_EQ(column(items, QStringLiteral("ORIGEM")), (QStringList{"M", "A"}));
-    EXPECT_EQ(column(items, QStringLiteral("DESC_ORIGEM")), (QStringList{QStringLiteral("Manual"), QStringLiteral("Automático")}));
-    EXPECT_EQ(column(items, QStringLiteral("DESCRICAO")), (QStringList{QStringLiteral("Tarifa"), QStringLiteral("Tarifa")}));
-}
-
-TEST_P(StatementQueriesTest, ItemsOfTheConferenceReportNeedTheirKindOnly)
-{
-    rows->basicAccount();
-    rows->statement(1, 100, QDate(2024, 5, 2));
-    rows->item(12, 1, 1, QStringLiteral("DEB"), 2);
-    rows->item(14, 1, 99, QStringLiteral("DEB"), 4);  // history missing
-    rows->item(15, 1, 1, QStringLiteral("ZZZ"), 5);   // kind missing
-
-    db::DataSet items;
-    items.setSql(statement::statementReportItemsSql());
-    items.setParam(QStringLiteral("id_extrato_bancario"), 1);
-    items.open();
-    EXPECT_EQ(column(items, QStringLiteral("ID_EXTRATO_BANCARIO_ITEM")), (QStringList{"12", "14"}));
-    EXPECT_EQ(column(items, QStringLiteral("DESCRICAO_HIST_BANCARIO")), (QStringList{QStringLiteral("Tarifa"), QString()}));
+    const struct
+    {
+        const char *query;
+        QStringList sql;
+        QString key;
+        QList<std::pair<QString, QStringList>> columns;
+    } cases[] = {
+        {"entry screen: history and kind needed, a null origin read as typed", statement::itemListSql(),
+         QStringLiteral("ID_EXTRATO_BANCARIO"),
+         {{QStringLiteral("ID_EXTRATO_BANCARIO_ITEM"), {"12", "13"}},
+          {QStringLiteral("ORIGEM"), {"M", "A"}},
+          {QStringLiteral("DESC_ORIGEM"), {QStringLiteral("Manual"), QStringLiteral("Automático")}},
+          {QStringLiteral("DESCRICAO"), {QStringLiteral("Tarifa"), QStringLiteral("Tarifa")}}}},
+        {"conference report: the kind needed only", statement::statementReportItemsSql(), QStringLiteral("id_extrato_bancario"),
+         {{QStringLiteral("ID_EXTRATO_BANCARIO_ITEM"), {"12", "13", "14"}},
+          {QStringLiteral("DESCRICAO_HIST_BANCARIO"), {QStringLiteral("Tarifa"), QStringLiteral("Tarifa"), QString()}}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.query);
+        db::DataSet items;
+        items.setSql(c.sql);
+        items.setParam(c.key, 1);
+        items.open();
+        for (const auto &[field, values] : c.columns)
+            EXPECT_EQ(column(items, field), values) << field.toStdString();
+    }
 }
 
 EXTRATO_DATABASE_TEST_SUITE(StatementQueriesTest);

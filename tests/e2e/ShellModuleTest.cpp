@@ -13,7 +13,6 @@
 #include "LanguageDispatcher.h"
 #include "ScriptedResponder.h"
 #include "ModuleApplication.h"
-#include "ModuleConfiguration.h"
 #include "ModuleLibrary.h"
 #include "Query.h"
 #include "SharedServices.h"
@@ -126,7 +125,9 @@ TEST_P(ModuleTest, LoadingCreatesTheLookupsTheErrorWindowAndTheDataModuleWithout
     }
     ASSERT_NE(DataModule_Library, nullptr);
     EXPECT_FALSE(database1().isOpen());
-    EXPECT_EQ(database1().parameters(), ModuleConfiguration::load().databaseParameters());
+    // its own parameters until DBSync: the server configured (EXTRATO_DB_SERVER) and the first company
+    EXPECT_EQ(database1().parameter(QStringLiteral("SERVER NAME")), database->url());
+    EXPECT_EQ(database1().parameter(QStringLiteral("DEFAULT COMPANY")), QStringLiteral("1"));
     EXPECT_EQ(db::Connection::find(QStringLiteral("data_base")), &database1());
     EXPECT_EQ(activeLanguage(), 1);
     EXPECT_EQ(FormatSettings::current().shortDateFormat, QStringLiteral("dd/mm/yyyy"));

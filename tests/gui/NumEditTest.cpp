@@ -282,12 +282,36 @@ TEST_F(NumEditTest, FirstClickSelectsAllAndTheNextPlacesTheCaret)
     EXPECT_TRUE(edit->selectedText().isEmpty());
 }
 
+// Where the value painted while the edit has no focus lies: the mean column of its dark pixels, inside the frame.
+double paintedTextColumn(QWidget &edit)
+{
+    const QImage image = edit.grab().toImage();
+    const QRect inside = image.rect().adjusted(3, 3, -3, -3);
+    double columns = 0;
+    int dark = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 100) {
+                columns += x;
+                ++dark;
+            }
+    return dark ? columns / dark : -1;
+}
+
+// Right by default, as numbers stand; an alignment asked keeps the text centred vertically, and the value painted
+// without the focus follows it.
 TEST_F(NumEditTest, AlignmentIsRightUnlessSet)
 {
-    EXPECT_TRUE(edit->alignment() & Qt::AlignRight);
-    edit->setAlignment(Qt::AlignHCenter);
-    EXPECT_TRUE(edit->alignment() & Qt::AlignHCenter);
-    EXPECT_FALSE(edit->alignment() & Qt::AlignRight);
+    other->setFocus();
+    edit->setValue(5);
+    EXPECT_EQ(edit->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_GT(paintedTextColumn(*edit), edit->width() * 2 / 3.0);
+
+    edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    EXPECT_EQ(edit->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+    const double left = paintedTextColumn(*edit);
+    EXPECT_GE(left, 0);
+    EXPECT_LT(left, edit->width() / 3.0);
 }
 
 TEST(FormatSettingsTest, DatesUseTheShortDateFormat)

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using importer::BatchFeed;
@@ -66,21 +69,94 @@ TEST(BatchPipelineTest, WhatTheConsumerThrowsStopsItAndReachesTheFillingThread)
     EXPECT_EQ(consumed, 3);
 }
 
-// The pipeline is left by an exception of the filling thread: it ends (the test would hang otherwise), and what was
-// consumed before it ended came in order, each batch once.
-TEST(BatchPipelineTest, AFillingThatFailsEndsWithoutFinish)
+namespace {
+
+// What happens to batches on the way: the consumer tells when it has begun one, and a batch destroyed with its
+// values still in it (not consumed, whose storage comes back emptied) counts as dropped.
+class Traffic
 {
+public:
+    void begun()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_begun = true;
+        m_changed.notify_all();
+    }
+    void dropped()
+    {
+        const std::lock_guard lock(m_mutex);
+        ++m_dropped;
+        m_changed.notify_all();
+    }
+    void waitUntilBegun()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_begun; });
+    }
+    void waitForADrop()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_dropped > 0; });
+    }
+    int droppedCount()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_dropped;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_begun = false;
+    int m_dropped = 0;
+};
+
+struct TrackedNumbers
+{
+    TrackedNumbers() = default;
+    TrackedNumbers(int value, Traffic *traffic) : values{value}, traffic(traffic) {}
+    // the one moved from is left without values: only the batch that holds them counts
+    TrackedNumbers(TrackedNumbers &&other) noexcept : values(std::exchange(other.values, {})), traffic(other.traffic) {}
+    TrackedNumbers &operator=(TrackedNumbers &&other) noexcept
+    {
+        values = std::exchange(other.values, {});
+        traffic = other.traffic;
+        return *this;
+    }
+    ~TrackedNumbers()
+    {
+        if (traffic && !values.empty())
+            traffic->dropped();
+    }
+    void clear() { values.clear(); }
+
+    std::vector<int> values;
+    Traffic *traffic = nullptr;
+};
+
+} // namespace
+
+// The filling fails while two batches wait behind the one being consumed: the pipeline ends without finish(), and the
+// two waiting are dropped, never consumed (the consumer goes on only once one is dropped).
+TEST(BatchPipelineTest, AFillingThatFailsEndsWithoutFinishAndDropsWhatWaits)
+{
+    Traffic traffic;
     std::vector<int> seen;
     try {
-        BatchPipeline<Numbers> pipeline([&](const Numbers &batch) { seen.push_back(batch.values.front()); });
-        for (int b = 0; b < 10; ++b)
-            pipeline.push(Numbers{{b}});
+        BatchPipeline<TrackedNumbers> pipeline([&](const TrackedNumbers &batch) {
+            seen.push_back(batch.values.front());
+            traffic.begun();
+            traffic.waitForADrop();
+        });
+        pipeline.push(TrackedNumbers(0, &traffic));
+        traffic.waitUntilBegun();
+        pipeline.push(TrackedNumbers(1, &traffic));
+        pipeline.push(TrackedNumbers(2, &traffic));
         throw std::runtime_error("the query failed");
     } catch (const std::runtime_error &) {
     }
-    ASSERT_LE(seen.size(), 10u);
-    for (size_t i = 0; i < seen.size(); ++i)
-        EXPECT_EQ(seen[i], int(i));
+    EXPECT_EQ(seen, std::vector<int>{0});
+    EXPECT_EQ(traffic.droppedCount(), 2);
 }
 
 // Filled on another thread, used here in order; a failure of the filling arrives after the batches it filled before.

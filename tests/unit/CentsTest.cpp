@@ -49,16 +49,27 @@ TEST(CentsTest, VariantsConvertToUnitsAndDecimalText)
     EXPECT_NE(amount, Cents(123456).toVariant());
 }
 
+// 29 cents a thousand times, read as typed, as the decimal text PostgreSQL hands over and as the double
+// SQLite keeps (0.29 times 100 is 28.999... in binary): each is read to the nearest cent, so the sum is exact.
 TEST(CentsTest, ManySmallAmountsSumExactly)
 {
-    Cents total;
-    double binary = 0;
-    for (int i = 0; i < 1000; ++i) {
-        total += *Cents::fromText(QStringLiteral("0,10"));
-        binary += 0.10;
+    const struct
+    {
+        const char *source;
+        Cents amount;
+    } cases[] = {
+        {"typed", *Cents::fromText(QStringLiteral("0,29"))},
+        {"decimal text", Cents::fromVariant(QStringLiteral("0.29"))},
+        {"double", Cents::fromVariant(0.29)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.source);
+        Cents total;
+        for (int i = 0; i < 1000; ++i)
+            total += c.amount;
+        EXPECT_EQ(total, Cents(29000));
+        EXPECT_EQ(total.toDecimalText(), QStringLiteral("290.00"));
     }
-    EXPECT_EQ(total, Cents(10000));
-    EXPECT_NE(binary, 100.0) << "the drift exact amounts avoid";
 }
 
 // Amounts are shown from their cents, beyond the fifteen significant digits a double keeps as well.

@@ -1,6 +1,8 @@
+#include "Connection.h"
 #include "ModuleConfiguration.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,14 +28,26 @@ TEST(ModuleConfiguration, AMissingRolePasswordIsGeneratedAndKeptForTheOwnerOnly)
     EXPECT_EQ(ModuleConfiguration::load().ensureRolePassword(), QStringLiteral("do-ambiente"));
 }
 
+// Read as the module reads it: through the connection's lookup by key, which takes a key's first line.
 TEST(ModuleConfiguration, TheOwnParameterListCarriesTheConfiguredServerAndDefaultCompany)
 {
     ModuleConfiguration configuration;
     configuration.serverName = QStringLiteral("sqlite:/tmp/erp");
     configuration.userName = QStringLiteral("financeiro");
-    const QStringList parameters = configuration.databaseParameters();
-    EXPECT_TRUE(parameters.contains(QStringLiteral("SERVER NAME=sqlite:/tmp/erp")));
-    EXPECT_TRUE(parameters.contains(QStringLiteral("USER NAME=financeiro")));
-    EXPECT_TRUE(parameters.contains(QStringLiteral("DEFAULT COMPANY=1")));
-    EXPECT_EQ(parameters.size(), 21);
+    configuration.password = QStringLiteral("segredo");
+    db::Connection connection(QStringLiteral("modulo"));
+    connection.setParameters(configuration.databaseParameters());
+    EXPECT_EQ(connection.parameter(QStringLiteral("SERVER NAME")), QStringLiteral("sqlite:/tmp/erp"));
+    EXPECT_EQ(connection.parameter(QStringLiteral("USER NAME")), QStringLiteral("financeiro"));
+    EXPECT_EQ(connection.parameter(QStringLiteral("PASSWORD")), QStringLiteral("segredo"));
+    EXPECT_EQ(connection.parameter(QStringLiteral("DEFAULT COMPANY")), QStringLiteral("1"));
+
+    // every line a key=value of a key of its own: a second line of a key would never be read
+    QSet<QString> keys;
+    for (const QString &line : connection.parameters()) {
+        SCOPED_TRACE(line.toStdString());
+        ASSERT_TRUE(line.contains(u'='));
+        EXPECT_FALSE(keys.contains(line.section(u'=', 0, 0).toUpper()));
+        keys.insert(line.section(u'=', 0, 0).toUpper());
+    }
 }
