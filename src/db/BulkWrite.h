@@ -14,6 +14,8 @@ namespace db {
 
 class Connection;
 class BulkSession;
+struct BulkBatch;
+struct BulkShape;
 
 // The failure of one row of a bulk write: the engine's text and the tag the row was added with.
 class BulkRowError : public ModuleError
@@ -74,8 +76,6 @@ public:
 
 private:
     friend class BulkSession;
-    struct Shape;
-    struct Batch;
     struct Value
     {
         enum class Kind { Null, Integer, Number, Text, Bytes } kind = Kind::Null;
@@ -90,15 +90,15 @@ private:
     bool copies() const;
     void sendGathered();
     void sendCopy();
-    void sendAsInserts(const std::shared_ptr<const Batch> &batch);
+    void sendAsInserts(const std::shared_ptr<const BulkBatch> &batch);
 
     Connection &m_connection;
     bool m_commitAfterEachRow = false;
     QStringList m_names;
     QVector<int> m_nameOfOccurrence;
     QVector<Value> m_row;
-    std::shared_ptr<Shape> m_shape;
-    std::shared_ptr<Batch> m_gathered; // PostgreSQL: rows not yet sent
+    std::shared_ptr<BulkShape> m_shape;
+    std::shared_ptr<BulkBatch> m_gathered; // PostgreSQL: rows not yet sent
     int m_copiedRows = 0;
     qsizetype m_textPerRow = 0; // of the last copy
 };

@@ -118,6 +118,7 @@ Q_SIGNALS:
 private:
     friend class BulkSession;
     friend class BulkWrite;
+    friend class PostgresBulkLink;
 
     void ensureOpen();
     bool linkBroken();
